@@ -1,0 +1,48 @@
+// kvdtool: the viewer's document work without a window.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/kvdtool/Commands.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: kvdtool COMMAND [ARGS...]\n"
+    "\n"
+    "Commands:\n"
+    "  dump FILE [--password P] [--secure] [--rvf-options NAME,...]  print the document as JSON\n"
+    "  text FILE [--password P] [--secure]                            print the document's plain text\n"
+    "  convert IN OUT [--text|--binary]                               read and write again as RVF\n"
+    "  pack IN OUT [--mode N] [--password P]                          write a compressed container\n"
+    "  unpack IN OUT [--password P]                                   extract a container's content\n"
+    "  probe FILE                                                     tell whether a container is protected\n"
+    "  render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--width W]  print to PDF or draw into a PNG\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help\n"
+    "  --version      show the version\n"
+    "\n"
+    "Errors go to standard error and the exit status is non-zero.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::printf("kvdtool %s\n", KVD_VERSION);
+        return 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    return kvdtool::RunCommand(command, args);
+}
