@@ -1,0 +1,31 @@
+#pragma once
+// Base of the picture classes documents embed (bitmap, icon, metafile, JPEG, GIF, PNG). A graphic keeps
+// the bytes of its stream form so that a document saves back exactly what it read.
+#include <memory>
+#include <string>
+
+#include "platform/Classes.h"
+#include "platform/Streams.h"
+
+namespace kvd {
+
+class TGraphic : public TPersistent {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void SetWidth(int) {}
+    virtual void SetHeight(int) {}
+    virtual bool Empty() const = 0;
+    virtual bool Transparent() const { return false; }
+    // Reads the graphic's stream form from the stream's position to its end; raises EInvalidGraphic
+    // (or another Exception) when the bytes are not a valid picture of this class.
+    virtual void LoadFromStream(TStream& Stream) = 0;
+    virtual void SaveToStream(TStream& Stream) const = 0;
+    // A new object of the same class with the same content.
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
+};
+
+// Creates a registered graphic class by name; nullptr when the name is unknown or not a graphic class.
+std::unique_ptr<TGraphic> CreateGraphic(std::string_view ClassName);
+
+}  // namespace kvd
