@@ -9,6 +9,9 @@
 
 namespace kvd {
 
+class TCanvas;
+struct TRect;
+
 class TGraphic : public TPersistent {
 public:
     virtual int Width() const = 0;
@@ -23,6 +26,9 @@ public:
     virtual void SaveToStream(TStream& Stream) const = 0;
     // A new object of the same class with the same content.
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
+    // Draws the picture scaled into Rect. Classes that can decode their picture override this; the base
+    // draws a framed placeholder with a cross, so an undecodable picture still shows where it is.
+    virtual void Draw(TCanvas& Canvas, const TRect& Rect) const;
 };
 
 // Creates a registered graphic class by name; nullptr when the name is unknown or not a graphic class.
