@@ -315,6 +315,30 @@ TEST_F(QtCanvasTest, PrinterResolutionFontsAreLargerInPixels) {
     EXPECT_NEAR(c.TextMetrics().tmAscent, 75, 2);
 }
 
+TEST_F(QtCanvasTest, ABorrowedPainterGetsItsStateBackAndTheUpdateRectLimitsTheClip) {
+    QPainter painter(&image);
+    painter.translate(20, 10);
+    painter.setPen(QPen(Qt::green, 5));
+    {
+        TQtCanvas c(painter);
+        c.SetUpdateRect({20, 10, 120, 60});
+        EXPECT_EQ(c.ClipRect(), (TRect{0, 0, 100, 50}));  // logical: the painter is translated
+        c.Brush().Color = clBlack;
+        c.FillRect({0, 0, 5, 5});
+        TMapping m;
+        m.WindowExt = {2, 2};
+        m.ViewportExt = {1, 1};
+        c.SetMapping(m);
+        c.FillRect({100, 0, 110, 10});  // device (20 + 50, 10)-(75, 15)
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+    EXPECT_EQ(painter.worldTransform(), QTransform::fromTranslate(20, 10));
+    painter.end();
+    EXPECT_EQ(At(22, 12), 0u);
+    EXPECT_EQ(At(72, 12), 0u);
+    EXPECT_EQ(At(76, 12), 0xFFFFFFu);
+}
+
 TEST_F(QtCanvasTest, DrawsOnPagedDevicesAtTheirResolution) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
