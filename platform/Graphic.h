@@ -20,6 +20,8 @@ public:
     virtual void SetHeight(int) {}
     virtual bool Empty() const = 0;
     virtual bool Transparent() const { return false; }
+    // Graphics that cannot be transparent ignore the request.
+    virtual void SetTransparent(bool) {}
     // Reads the graphic's stream form from the stream's position to its end; raises EInvalidGraphic
     // (or another Exception) when the bytes are not a valid picture of this class.
     virtual void LoadFromStream(TStream& Stream) = 0;
