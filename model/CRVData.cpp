@@ -52,7 +52,8 @@ void TRVItemList::Delete(int First, int Count) {
 TCustomRVData::TCustomRVData() : FOwnItems(std::make_unique<TRVItemList>()) { FItems = FOwnItems.get(); }
 
 TCustomRVData::~TCustomRVData() {
-    if (!SharesItems()) Clear();
+    // Items taken from another document stay with it (virtual calls no longer reach subclasses here).
+    if (FItems == FOwnItems.get()) Clear();
     delete FNotAddedCP;
 }
 
@@ -602,7 +603,7 @@ void TCustomRVData::Clear() {
     State |= rvstClearing;
     State &= ~(rvstFirstParaAborted | rvstLastParaAborted);
     // A shared list belongs to the document it was taken from.
-    if (!SharesItems()) {
+    if (!SharesItems() && FItems == FOwnItems.get()) {
         DeleteItems(0, ItemCount());
         FItems->Clear();
     }

@@ -446,3 +446,25 @@ TEST_F(ContainerTest, SettingsForwardToTheHost) {
     EXPECT_EQ(bare.GetRVStyle(), nullptr);
     EXPECT_EQ(bare.GetDocProperties(), nullptr);
 }
+
+namespace {
+class TSharingCopy : public TCustomRVData {
+public:
+    bool SharesItems() const override { return true; }
+    void Attach(TCustomRVData& Source) { ShareItemsFrom(Source); }
+};
+}  // namespace
+
+TEST_F(ContainerTest, ASharingCopyNeverFreesTheItems) {
+    Data.AppendText("a", 0, 0, TRVTag());
+    Data.AppendText("b", 0, 0, TRVTag());
+    {
+        TSharingCopy copy;
+        copy.Attach(Data);
+        EXPECT_EQ(copy.ItemCount(), 2);
+        EXPECT_EQ(copy.GetItem(1), Data.GetItem(1));
+        copy.Clear();
+    }
+    ASSERT_EQ(Data.ItemCount(), 2);
+    EXPECT_EQ(Data.GetItemTextR(1), "b");
+}
