@@ -20,8 +20,13 @@ public:
     virtual void SetHeight(int) {}
     virtual bool Empty() const = 0;
     virtual bool Transparent() const { return false; }
-    // Graphics that cannot be transparent ignore the request.
+    // Transparency settings that only bitmaps keep: other classes answer false here and ignore the setters.
+    virtual bool HasTransparencySettings() const { return false; }
     virtual void SetTransparent(bool) {}
+    virtual int TransparentMode() const { return 0; }  // 0 automatic, 1 fixed colour
+    virtual void SetTransparentMode(int) {}
+    virtual int32_t TransparentColor() const { return 0; }
+    virtual void SetTransparentColor(int32_t) {}
     // Reads the graphic's stream form from the stream's position to its end; raises EInvalidGraphic
     // (or another Exception) when the bytes are not a valid picture of this class.
     virtual void LoadFromStream(TStream& Stream) = 0;
