@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                           TBlockVector{"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
                                        "69c4e0d86a7b0430d8cdb78070b4c55a"},
                           TBlockVector{"000102030405060708090a0b0c0d0e0f1011121314151617",
-                                       "00112233445566778899aabbccddeeff", "dda97ca4864cdfe06eaf70a0ec0d7191"}),
+                                       "00112233445566778899aabbccddeeff",
+                                       "dda97ca4864cdfe06eaf70a0ec0d7191"}),
         ::testing::Bool()));
 
 // Straightforward FIPS-197 key expansion, to compare with the cipher's own.
@@ -80,8 +81,8 @@ std::vector<uint32_t> Fips197Expansion(const std::vector<uint8_t>& key, const TC
     const int nk = int(key.size()) / 4, nr = nk + 6;
     std::vector<uint32_t> w(size_t(4 * (nr + 1)));
     for (int i = 0; i < nk; ++i)
-        w[size_t(i)] = uint32_t(key[4 * i]) << 24 | uint32_t(key[4 * i + 1]) << 16 | uint32_t(key[4 * i + 2]) << 8 |
-                       key[4 * i + 3];
+        w[size_t(i)] = uint32_t(key[4 * i]) << 24 | uint32_t(key[4 * i + 1]) << 16 |
+                       uint32_t(key[4 * i + 2]) << 8 | key[4 * i + 3];
     uint8_t rc = 1;
     for (int i = nk; i < 4 * (nr + 1); ++i) {
         uint32_t t = w[size_t(i - 1)];
@@ -181,7 +182,8 @@ TEST_P(ChainingTest, EncryptsPerFormatAndDecryptsBack) {
     EXPECT_EQ(c, msg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ChainingTest, ::testing::Values(0, 1, 15, 16, 17, 100, 1024, 1024 + 16 * 3 + 9));
+INSTANTIATE_TEST_SUITE_P(Lengths, ChainingTest,
+                         ::testing::Values(0, 1, 15, 16, 17, 100, 1024, 1024 + 16 * 3 + 9));
 
 TEST(CipherTest, EqualPasswordsEncryptEquallyAndEncodingMatters) {
     std::vector<uint8_t> a(100, 'x'), b(100, 'x'), c(100, 'x');

@@ -14,7 +14,8 @@ namespace {
 
 // Text-like bytes that compress well but not trivially.
 std::vector<uint8_t> SampleText(size_t n, unsigned seed = 1) {
-    static const char* words[] = {"table ", "cell ", "paragraph ", "style ", "the ", "of ", "document\n", "42 "};
+    static const char* words[] = {"table ", "cell ", "paragraph ", "style ",
+                                  "the ",   "of ",   "document\n", "42 "};
     std::mt19937 rng(seed);
     std::vector<uint8_t> v;
     while (v.size() < n) {
@@ -33,7 +34,8 @@ TEST_P(EveryModeTest, OneByteAndATextBlockRoundTrip) {
         std::vector<uint8_t> stored, plain;
         ASSERT_TRUE(CompressBlock(input.data(), int32_t(input.size()), mode, stored)) << "mode " << int(mode);
         ASSERT_GT(stored.size(), 0u);
-        ASSERT_TRUE(DecompressBlock(stored.data(), int32_t(stored.size()), int32_t(input.size()), mode, false, plain));
+        ASSERT_TRUE(DecompressBlock(stored.data(), int32_t(stored.size()), int32_t(input.size()), mode, false,
+                                    plain));
         EXPECT_EQ(plain, input);
     }
 }
@@ -41,7 +43,8 @@ TEST_P(EveryModeTest, OneByteAndATextBlockRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Modes, EveryModeTest, ::testing::Range(1, 10));
 
 TEST(CompressionAdaptorsTest, BlockSizesFollowTheSpeedGrade) {
-    const int32_t expected[] = {1048576, 524288, 1048576, 1048576, 1572864, 1572864, 524288, 524288, 1048576, 1572864};
+    const int32_t expected[] = {1048576, 524288, 1048576, 1048576, 1572864,
+                                1572864, 524288, 524288,  1048576, 1572864};
     for (int m = 0; m < 10; ++m) EXPECT_EQ(BlockSizeFor(TECLCompressionMode(m)), expected[m]) << m;
     EXPECT_EQ(BlockSizeFor(10), 1048576);
     EXPECT_EQ(BlockSizeFor(255), 1048576);
@@ -138,7 +141,8 @@ TEST(CompressionAdaptorsTest, GarbageFailsInEveryMode) {
     std::mt19937 rng(9);
     for (auto& b : junk) b = uint8_t(rng());
     std::vector<uint8_t> out;
-    for (int m : {1, 2, 5, 7, 8, 9}) EXPECT_FALSE(DecompressBlock(junk.data(), 500, 1000, TECLCompressionMode(m), false, out));
+    for (int m : {1, 2, 5, 7, 8, 9})
+        EXPECT_FALSE(DecompressBlock(junk.data(), 500, 1000, TECLCompressionMode(m), false, out));
 }
 
 // Independent decoders: python's zlib module and the bzip2 program read our blocks.
@@ -163,7 +167,8 @@ class ExternalDecoderTest : public ::testing::TestWithParam<int> {};
 TEST_P(ExternalDecoderTest, BlockDecodesWithAnIndependentDecoder) {
     const auto mode = TECLCompressionMode(GetParam());
     const bool zlib = mode == 1 || mode == 2 || mode == 5;
-    if (RunTool(zlib ? "python3 -c 'import zlib' 2>/dev/null" : "bzip2 --help 2>/dev/null; true") == "<failed>")
+    if (RunTool(zlib ? "python3 -c 'import zlib' 2>/dev/null" : "bzip2 --help 2>/dev/null; true") ==
+        "<failed>")
         GTEST_SKIP() << "decoder not available";
     auto in = SampleText(150000, 6);
     std::vector<uint8_t> out;
@@ -171,7 +176,10 @@ TEST_P(ExternalDecoderTest, BlockDecodesWithAnIndependentDecoder) {
     const std::string file = ::testing::TempDir() + "kvd_block_" + std::to_string(mode);
     WriteFile(file, out);
     std::string decoded =
-        zlib ? RunTool("python3 -c 'import sys,zlib; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],\"rb\").read()))' " + file)
+        zlib ? RunTool(
+                   "python3 -c 'import sys,zlib; "
+                   "sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],\"rb\").read()))' " +
+                   file)
              : RunTool("bzip2 -dc < " + file);
     std::remove(file.c_str());
     EXPECT_EQ(decoded, std::string(in.begin(), in.end()));

@@ -55,7 +55,8 @@ std::string Message(const std::function<void()>& f) {
 }
 
 // A container file image written with the given content.
-TMemoryStream MakeContainer(const std::string& content, TECLCompressionMode mode, const std::string& password = "") {
+TMemoryStream MakeContainer(const std::string& content, TECLCompressionMode mode,
+                            const std::string& password = "") {
     TMemoryStream data;
     TECLStream s(&data, true, password, mode, 0);
     WriteAll(s, content);
@@ -118,7 +119,7 @@ TEST(ContainerStreamTest, EmptyProtectedContainerIsOnlyTheHeader) {
     ASSERT_EQ(data.Size(), 128);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.Memory()), 4), "AACS");
     EXPECT_EQ(U32(data, 4), 1048576u);
-    EXPECT_EQ(U32(data, 12), 0u);  // BlockCount
+    EXPECT_EQ(U32(data, 12), 0u);           // BlockCount
     EXPECT_EQ(U32(data, 16), 0x4061EB85u);  // 3.53 as a single
     EXPECT_EQ(data.Memory()[20], 3);
     EXPECT_EQ(data.Memory()[21], 0);
@@ -157,8 +158,10 @@ TEST_P(BlockLayoutTest, TwoAndAHalfMillionBytesMakeThreeBlocks) {
     EXPECT_EQ(s.BlockHeader(2).PlainSize, 402848);
     EXPECT_EQ(s.BlockHeaderPosition(0), 128u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(s.BlockHeader(i).NextHeader, int32_t(s.BlockHeaderPosition(i)) + 16 + s.BlockHeader(i).StoredSize);
-        EXPECT_EQ(s.BlockHeader(i).Crc, ComputeCrc32(content.data() + 1048576 * i, size_t(s.BlockHeader(i).PlainSize)));
+        EXPECT_EQ(s.BlockHeader(i).NextHeader,
+                  int32_t(s.BlockHeaderPosition(i)) + 16 + s.BlockHeader(i).StoredSize);
+        EXPECT_EQ(s.BlockHeader(i).Crc,
+                  ComputeCrc32(content.data() + 1048576 * i, size_t(s.BlockHeader(i).PlainSize)));
     }
     EXPECT_EQ(data.Size(), s.BlockHeader(2).NextHeader);
     EXPECT_EQ(s.IsProtected(), !password.empty());
@@ -389,8 +392,12 @@ TEST(ContainerDamageTest, BlockErrorsUseTheirMessages) {
         });
     };
     EXPECT_EQ(readWith([](TMemoryStream&) {}), "<no exception>");
-    EXPECT_EQ(readWith([](TMemoryStream& d) { d.Memory()[20] = 12; }), "TECLStream.LoadBlock - decompression error.");
-    EXPECT_EQ(readWith([](TMemoryStream& d) { d.Memory()[200] ^= 0x55; }).rfind("TECLStream.LoadBlock - decompression", 0), 0u);
+    EXPECT_EQ(readWith([](TMemoryStream& d) { d.Memory()[20] = 12; }),
+              "TECLStream.LoadBlock - decompression error.");
+    EXPECT_EQ(readWith([](TMemoryStream& d) {
+                  d.Memory()[200] ^= 0x55;
+              }).rfind("TECLStream.LoadBlock - decompression", 0),
+              0u);
     EXPECT_EQ(readWith([](TMemoryStream& d) { PutU32(d, 136, U32(d, 136) ^ 1); }),
               "TECLStream.LoadBlock - decompression crc error.");
     EXPECT_EQ(readWith([](TMemoryStream& d) { PutU32(d, 132, 99999); }),
@@ -408,9 +415,12 @@ TEST(ContainerDamageTest, ImplausibleHeadersAreRefusedWithoutAllocating) {
         });
     };
     EXPECT_EQ(open([](TMemoryStream& d) { PutU32(d, 4, 0); }), "TECLStream.LoadHeaders - invalid header.");
-    EXPECT_EQ(open([](TMemoryStream& d) { PutU32(d, 4, 0x7FFFFFFF); }), "TECLStream.LoadHeaders - invalid header.");
-    EXPECT_EQ(open([](TMemoryStream& d) { PutU32(d, 12, 0x80000000); }), "TECLStream.LoadHeaders - invalid header.");
-    EXPECT_EQ(open([](TMemoryStream& d) { PutU32(d, 23, 0x7FFFFF00); }), "TECLStream.LoadHeaders - invalid header.");
+    EXPECT_EQ(open([](TMemoryStream& d) { PutU32(d, 4, 0x7FFFFFFF); }),
+              "TECLStream.LoadHeaders - invalid header.");
+    EXPECT_EQ(open([](TMemoryStream& d) { PutU32(d, 12, 0x80000000); }),
+              "TECLStream.LoadHeaders - invalid header.");
+    EXPECT_EQ(open([](TMemoryStream& d) { PutU32(d, 23, 0x7FFFFF00); }),
+              "TECLStream.LoadHeaders - invalid header.");
     // A chain pointing back at itself, with a huge block count.
     EXPECT_EQ(open([](TMemoryStream& d) {
                   PutU32(d, 12, 0x7FFFFFFF);
@@ -426,7 +436,8 @@ TEST(ContainerDamageTest, ImplausibleHeadersAreRefusedWithoutAllocating) {
 }
 
 TEST(ContainerStreamTest, CreationFailuresUseTheirMessages) {
-    EXPECT_EQ(Message([] { TECLStream s(nullptr, true, "", ecmZlibFast, 0); }), "TECLStream.Create - data stream = nil.");
+    EXPECT_EQ(Message([] { TECLStream s(nullptr, true, "", ecmZlibFast, 0); }),
+              "TECLStream.Create - data stream = nil.");
     EXPECT_EQ(Message([] { TECLBaseStream s(nullptr); }), "TECLBaseStream.Create - Stream = nil.");
     const char bytes[] = "read only";
     TReadOnlyMemoryStream ro(bytes, sizeof bytes);

@@ -59,7 +59,8 @@ TEST(RipeMD256Test, PiecewiseEqualsWhole) {
     THash_RipeMD256 whole, parts;
     auto expected = whole.CalcString(msg);
     parts.Init();
-    for (size_t i = 0; i < msg.size(); i += 37) parts.Calc(msg.data() + i, std::min<size_t>(37, msg.size() - i));
+    for (size_t i = 0; i < msg.size(); i += 37)
+        parts.Calc(msg.data() + i, std::min<size_t>(37, msg.size() - i));
     parts.Done();
     EXPECT_EQ(std::vector<uint8_t>(parts.DigestKey(), parts.DigestKey() + 32), expected);
 }
