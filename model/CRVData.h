@@ -82,8 +82,6 @@ constexpr bool RVHas(uint32_t Set, E Member) {
 
 using TRVRTFOptions = uint32_t;
 
-enum TRVFReaderStyleMode { rvf_sIgnore, rvf_sInsertMap, rvf_sInsertMerge };
-
 // Reader warnings.
 using TRVFWarnings = uint32_t;
 constexpr TRVFWarnings rvrwUnknownPicture = 1;
@@ -447,8 +445,5 @@ private:
     TRVCPInfo* FNotAddedCP = nullptr;
     int FCPCount = 0;
 };
-
-// Code page of a charset (DEFAULT_CHARSET excluded: the caller supplies the style sheet's DefCodePage).
-int CharsetToCodePage(int Charset);
 
 }  // namespace kvd

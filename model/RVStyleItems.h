@@ -10,6 +10,7 @@
 #include "platform/Classes.h"
 #include "platform/Colors.h"
 #include "platform/Cursors.h"
+#include "platform/Font.h"
 #include "platform/Graphic.h"
 
 namespace kvd {
@@ -18,11 +19,6 @@ class TStringList;
 class TCustomImageList;  // image lists belong to the application; levels only refer to them
 
 // Sets are bit masks: a set member is the bit 1 << (its ordinal), so the enumerators below are those bits.
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = uint8_t;  // set of TFontStyle bits
-
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
-
 constexpr int DEFAULT_CHARSET = 1;
 
 enum TRVAlignment { rvaLeft, rvaRight, rvaCenter, rvaJustify };

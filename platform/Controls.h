@@ -8,6 +8,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Colors.h"
+#include "platform/Cursors.h"
 #include "platform/Font.h"
 #include "platform/StringList.h"
 
@@ -46,10 +47,6 @@ private:
 };
 
 class TWinControl;
-
-using TCursor = int;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crDrag = -12;
 
 enum THelpType : uint8_t { htKeyword, htContext };
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };

@@ -9,7 +9,9 @@
 
 namespace kvd {
 
-// Pitch: fpDefault, fpVariable, fpFixed.
+// Font style bits (a set: bit 1 << ordinal) and pitch, shared by fonts, text styles and the canvas.
+enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = uint8_t;
 enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
 
 class TFont : public TPersistent {

@@ -61,6 +61,9 @@ struct TModelFixture {
     TRVDataHostSettings Host;
     TCustomRVData Data;
     TModelFixture() {
+        // Start from an empty sheet: the tests count styles from 0.
+        Style.TextStyles().Clear();
+        Style.ParaStyles().Clear();
         Style.TextStyles().Add().StyleName = "Normal";
         for (int i = 0; i < 3; ++i) Style.ParaStyles().Add();
         Host.StyleSheet = &Style;
