@@ -180,6 +180,22 @@ TEST_F(QtCanvasTest, ExplicitAdvancesPlaceEveryCharacter) {
     EXPECT_FALSE(tallLeft);
 }
 
+TEST_F(QtCanvasTest, RightToLeftReadingStillStartsAtX) {
+    int width = 0;
+    {
+        TQtCanvas c(&image);
+        c.Brush().Style = bsClear;
+        c.SetRightToLeftReading(true);
+        std::u16string hebrew = u"\u05E9\u05DC\u05D5\u05DD";
+        width = c.TextWidth(hebrew);
+        c.TextOut(50, 10, hebrew);
+    }
+    std::vector<int> cols = InkColumns(0, 200, 10, 30);
+    ASSERT_FALSE(cols.empty());
+    EXPECT_GE(cols.front(), 49);
+    EXPECT_LE(cols.back(), 50 + width + 1);
+}
+
 TEST_F(QtCanvasTest, ClippedTextStaysInsideItsRectangle) {
     {
         TQtCanvas c(&image);
