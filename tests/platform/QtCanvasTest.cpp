@@ -259,6 +259,29 @@ TEST_F(QtCanvasTest, ThinLinesLeaveOutTheirEndPixel) {
     EXPECT_EQ(At(10, 30), 0xFFFFFFu);
 }
 
+TEST_F(QtCanvasTest, PolygonsEllipsesAndFocusFrames) {
+    QImage before;
+    {
+        TQtCanvas c(&image);
+        c.Brush().Color = clNavy;
+        c.Pen().Color = clNavy;
+        c.Polygon({{100, 10}, {120, 30}, {100, 30}});  // the page-break mark's triangle
+        c.Pen().Color = clBlack;
+        c.Brush().Style = bsClear;
+        c.Ellipse({10, 60, 15, 65});  // a checkpoint mark: 4 pixels across
+        before = image.copy();
+        c.DrawFocusRect({150, 10, 190, 40});
+        EXPECT_NE(image, before);
+        c.DrawFocusRect({150, 10, 190, 40});
+    }
+    EXPECT_EQ(image, before);  // drawn twice, the frame is gone again
+    EXPECT_EQ(At(103, 27), 0x000080u);
+    EXPECT_EQ(At(118, 12), 0xFFFFFFu);
+    EXPECT_EQ(At(10, 62), 0u);
+    EXPECT_EQ(At(12, 62), 0xFFFFFFu);  // clear brush: the inside stays
+    EXPECT_EQ(At(16, 62), 0xFFFFFFu);
+}
+
 TEST_F(QtCanvasTest, ClipCanBeSavedAndRestored) {
     {
         TQtCanvas c(&image);
