@@ -64,7 +64,7 @@ TEST_F(QtCanvasTest, ScreenResolutionIsTheOffscreenLogicalDpi) {
     EXPECT_EQ(c.Font().PixelsPerInch, 96);
 }
 
-TEST_F(QtCanvasTest, CommonWindowsFacesResolveToTheLiberationFaces) {
+TEST_F(QtCanvasTest, FacesDocumentsNameResolveToTheLiberationFaces) {
     struct {
         const char* Face;
         const char* Family;
