@@ -11,7 +11,8 @@ namespace kvd::ppm {
 namespace {
 
 // Records live in the model heap and are addressed by 32-bit offsets from the heap buffer. The buffer starts
-// with a few bytes that hold no record, so offset 0 is the null reference, and reading through it yields zeros.
+// with a few bytes that hold no record, so offset 0 is the null reference, and reading through it yields
+// zeros.
 struct __attribute__((packed, may_alias)) TState {
     uint8_t Sym;
     uint8_t Count;
@@ -108,7 +109,9 @@ private:
     TState* StatePtr(uint32_t Ref) const { return reinterpret_cast<TState*>(FBase + Ref); }
     static TState* OnlyState(TContext* C) { return reinterpret_cast<TState*>(&C->TotalCount); }
     TState* States(TContext* C) const { return StatePtr(C->StateList); }
-    uint32_t RefOf(const void* P) const { return static_cast<uint32_t>(static_cast<const uint8_t*>(P) - FBase); }
+    uint32_t RefOf(const void* P) const {
+        return static_cast<uint32_t>(static_cast<const uint8_t*>(P) - FBase);
+    }
 
     // ---- allocator
     void InitAllocator() {
@@ -226,7 +229,8 @@ private:
             return &FFixedEscapeModel;
         }
         int lowerDiff = static_cast<int>(Ctx(X->Lower)->SymbolCount) - static_cast<int>(ns);
-        int k = (lowerDiff > Diff ? 1 : 0) + (X->TotalCount < 11 * ns ? 2 : 0) + (FMaskedCount > Diff ? 4 : 0);
+        int k =
+            (lowerDiff > Diff ? 1 : 0) + (X->TotalCount < 11 * ns ? 2 : 0) + (FMaskedCount > Diff ? 4 : 0);
         TEscapeModel* s = &FEscapeModels[kTables.EscapeRow[Diff - 1]][k];
         uint32_t r = s->EscSum >> s->EscShift;
         s->EscSum = static_cast<uint16_t>(s->EscSum - r);
@@ -355,7 +359,8 @@ void TPpmModel::StartModel() {
     FCurContext = FTopContext = Ctx(prev)->Lower;
 
     for (int i = 0; i < 128; ++i)
-        for (int k = 0; k < 16; ++k) FBinaryProb[i][k] = static_cast<uint16_t>(16384 - kBinaryInit[k] / (i + 2));
+        for (int k = 0; k < 16; ++k)
+            FBinaryProb[i][k] = static_cast<uint16_t>(16384 - kBinaryInit[k] / (i + 2));
     for (int i = 0; i < 43; ++i) {
         for (int k = 0; k < 8; ++k) {
             FEscapeModels[i][k].EscShift = 3;
@@ -595,8 +600,9 @@ void TPpmModel::LearnSymbol() {
                 if (!grown) return Restart();
                 pcx->StateList = grown;
             }
-            pcx->TotalCount = static_cast<uint16_t>(
-                pcx->TotalCount + 2 * ((pcx->TotalCount <= 8 * ns) & (4 * ns <= ns1)) + (2 * ns < ns1 ? 1 : 0));
+            pcx->TotalCount =
+                static_cast<uint16_t>(pcx->TotalCount + 2 * ((pcx->TotalCount <= 8 * ns) & (4 * ns <= ns1)) +
+                                      (2 * ns < ns1 ? 1 : 0));
         } else if (ns == 1) {
             uint32_t block = TakeUnits(1);
             if (!block) return Restart();

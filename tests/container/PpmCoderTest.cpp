@@ -26,10 +26,10 @@ Bytes RandomBytes(size_t n, uint32_t seed) {
 // Text with many distinct phrases, so that a deep model keeps creating contexts.
 Bytes VariedText(size_t n, uint32_t seed) {
     static const char* const kWords[] = {
-        "alpha",   "bravo",   "charlie", "delta",  "echo",    "foxtrot", "golf",   "hotel",    "india",
-        "juliet",  "kilo",    "lima",    "mike",   "november", "oscar",  "papa",   "quebec",   "romeo",
-        "sierra",  "tango",   "uniform", "victor", "whiskey", "xray",    "yankee", "zulu",     "river",
-        "mountain", "window", "printer", "table",  "column",  "paragraph", "margin", "border", "style"};
+        "alpha",    "bravo",  "charlie", "delta",  "echo",     "foxtrot",   "golf",   "hotel",  "india",
+        "juliet",   "kilo",   "lima",    "mike",   "november", "oscar",     "papa",   "quebec", "romeo",
+        "sierra",   "tango",  "uniform", "victor", "whiskey",  "xray",      "yankee", "zulu",   "river",
+        "mountain", "window", "printer", "table",  "column",   "paragraph", "margin", "border", "style"};
     constexpr size_t kCount = sizeof(kWords) / sizeof(kWords[0]);
     std::mt19937 rng(seed);
     std::string s;
@@ -128,27 +128,26 @@ TEST_P(PpmRoundTrip, DecodesToTheInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PpmRoundTrip,
-    ::testing::Values(
-        TRoundTripCase{"OneByteMode3", [] { return Bytes{'x'}; }, 5, 25},
-        TRoundTripCase{"OneByteMode4", [] { return Bytes{0}; }, 13, 100},
-        TRoundTripCase{"OneByteMode6", [] { return Bytes{0xFF}; }, 2, 10},
-        TRoundTripCase{"TextMode3", [] { return EnglishText(200000); }, 5, 25},
-        TRoundTripCase{"TextMode4", [] { return EnglishText(200000); }, 13, 100},
-        TRoundTripCase{"TextMode6", [] { return EnglishText(200000); }, 2, 10},
-        TRoundTripCase{"VariedTextMode3", [] { return VariedText(300000, 7); }, 5, 25},
-        TRoundTripCase{"BinaryMode3", [] { return BinaryRecords(150000); }, 5, 25},
-        TRoundTripCase{"BinaryMode4", [] { return BinaryRecords(150000); }, 13, 100},
-        TRoundTripCase{"RandomMode3", [] { return RandomBytes(6000, 1); }, 5, 25},
-        TRoundTripCase{"AllByteValuesMode3", AllByteValues, 5, 25},
-        TRoundTripCase{"AllByteValuesMode4", AllByteValues, 13, 100},
-        TRoundTripCase{"AllByteValuesMode6", AllByteValues, 2, 10},
-        TRoundTripCase{"LongRunsMode3", LongRuns, 5, 25},
-        TRoundTripCase{"LongRunsMode4", LongRuns, 13, 100},
-        TRoundTripCase{"LongRunsMode6", LongRuns, 2, 10},
-        // Small memory: the model restarts many times over the block.
-        TRoundTripCase{"VariedTextOrder16Tight", [] { return VariedText(400000, 3); }, 16, 1},
-        TRoundTripCase{"BinaryOrder8Tight", [] { return BinaryRecords(400000); }, 8, 1},
-        TRoundTripCase{"RandomOrder3Tight", [] { return RandomBytes(300000, 9); }, 3, 1}),
+    ::testing::Values(TRoundTripCase{"OneByteMode3", [] { return Bytes{'x'}; }, 5, 25},
+                      TRoundTripCase{"OneByteMode4", [] { return Bytes{0}; }, 13, 100},
+                      TRoundTripCase{"OneByteMode6", [] { return Bytes{0xFF}; }, 2, 10},
+                      TRoundTripCase{"TextMode3", [] { return EnglishText(200000); }, 5, 25},
+                      TRoundTripCase{"TextMode4", [] { return EnglishText(200000); }, 13, 100},
+                      TRoundTripCase{"TextMode6", [] { return EnglishText(200000); }, 2, 10},
+                      TRoundTripCase{"VariedTextMode3", [] { return VariedText(300000, 7); }, 5, 25},
+                      TRoundTripCase{"BinaryMode3", [] { return BinaryRecords(150000); }, 5, 25},
+                      TRoundTripCase{"BinaryMode4", [] { return BinaryRecords(150000); }, 13, 100},
+                      TRoundTripCase{"RandomMode3", [] { return RandomBytes(6000, 1); }, 5, 25},
+                      TRoundTripCase{"AllByteValuesMode3", AllByteValues, 5, 25},
+                      TRoundTripCase{"AllByteValuesMode4", AllByteValues, 13, 100},
+                      TRoundTripCase{"AllByteValuesMode6", AllByteValues, 2, 10},
+                      TRoundTripCase{"LongRunsMode3", LongRuns, 5, 25},
+                      TRoundTripCase{"LongRunsMode4", LongRuns, 13, 100},
+                      TRoundTripCase{"LongRunsMode6", LongRuns, 2, 10},
+                      // Small memory: the model restarts many times over the block.
+                      TRoundTripCase{"VariedTextOrder16Tight", [] { return VariedText(400000, 3); }, 16, 1},
+                      TRoundTripCase{"BinaryOrder8Tight", [] { return BinaryRecords(400000); }, 8, 1},
+                      TRoundTripCase{"RandomOrder3Tight", [] { return RandomBytes(300000, 9); }, 3, 1}),
     [](const ::testing::TestParamInfo<TRoundTripCase>& i) { return std::string(i.param.Name); });
 
 class PpmEveryOrder : public ::testing::TestWithParam<int> {};
