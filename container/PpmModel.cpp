@@ -205,7 +205,9 @@ private:
     void Restart() {
         StartModel();
         FMaskStamp = 0;
-        if (FStats) ++FStats->Restarts;
+        if (FStats) {
+            if (FStats->Restarts++ == 0) FStats->FirstRestartAt = FSymbolIndex;
+        }
     }
     void HalveCounts(TContext* X);
     void LearnSymbol();
@@ -315,7 +317,8 @@ private:
     uint8_t FFirstEscape = 0;
     uint8_t FMaskStamp = 1;
     uint8_t FLastHit = 0;
-    bool FBroken = false;  // the model met a state it can never reach when consistent: the block fails
+    int32_t FSymbolIndex = 0;  // position of the byte being coded, for the statistics
+    bool FBroken = false;      // the model met a state it can never reach when consistent: the block fails
     std::array<uint8_t, 256> FMask{};
     uint16_t FBinaryProb[128][16];
     TEscapeModel FEscapeModels[43][8];
@@ -738,6 +741,7 @@ int32_t TPpmModel::Encode(const uint8_t* Input, int32_t Length, TPpmRangeEncoder
             }
             Coder.Normalize();
         }
+        FSymbolIndex = pos;
         Advance();
         if (FBroken || Coder.Failed()) return -1;
     }
@@ -835,6 +839,7 @@ int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDeco
         if (Coder.Failed()) return -1;
         Output[produced++] = FHitState->Sym;
         if (produced == ExpectedLength) return produced;
+        FSymbolIndex = produced - 1;
         Advance();
         if (FBroken) return -1;
     }

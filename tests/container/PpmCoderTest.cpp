@@ -207,12 +207,15 @@ TEST(PpmCoder, MemoryExhaustionRestartsAtTheSameSymbolInBothDirections) {
     ppm::TPpmStatistics encStats, decStats;
     const Bytes enc = Encode(in, 13, 1, &encStats);
     ASSERT_GT(enc.size(), 4u);
-    EXPECT_GE(encStats.ReserveCuts, 1u);
-    EXPECT_GE(encStats.Restarts, 1u);
+    // The reserve is cut into free blocks first; the model then restarts once, at the same byte both ways.
+    EXPECT_EQ(encStats.ReserveCuts, 1u);
+    EXPECT_EQ(encStats.Restarts, 1u);
+    EXPECT_GT(encStats.FirstRestartAt, 0);
     int32_t produced = 0;
     EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size()), &produced, &decStats), in);
     EXPECT_EQ(decStats.Restarts, encStats.Restarts);
     EXPECT_EQ(decStats.ReserveCuts, encStats.ReserveCuts);
+    EXPECT_EQ(decStats.FirstRestartAt, encStats.FirstRestartAt);
 }
 
 TEST(PpmCoder, AmpleMemoryNeverRestarts) {
