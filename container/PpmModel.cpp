@@ -859,7 +859,10 @@ int32_t EncodeBlock(const uint8_t* Input, int32_t Length, uint8_t* Output, int O
     TPpmModel model(Order, static_cast<uint32_t>(MemoryMiB) << 20, Stats);
     if (!model.Open()) return 0;
     TPpmRangeEncoder coder(Output + 4, Output + bound);
-    if (model.Encode(Input, Length, coder) != 0) return 0;
+    if (model.Encode(Input, Length, coder) != 0) {
+        if (Stats && !coder.Overflowed()) Stats->Inconsistent = true;
+        return 0;
+    }
     return static_cast<int32_t>(coder.Position() - Output);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container/PPM.h"
+#include "container/PpmModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size < 1) return 0;
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         const int32_t n = static_cast<int32_t>(Size - 1);
         if (n == 0) return 0;
         std::vector<uint8_t> packed(kvd::PpmOutputBound(n));
-        const int32_t m = kvd::PpmEncodeBlock(plain, n, packed.data(), order, 1);
+        kvd::ppm::TPpmStatistics stats;
+        const int32_t m = kvd::ppm::EncodeBlock(plain, n, packed.data(), order, 1, &stats);
+        if (stats.Inconsistent) std::abort();
         if (m <= 0) return 0;  // the block does not fit the bound: a failure, not a fault
         std::vector<uint8_t> back(n);
         if (kvd::PpmDecodeBlock(packed.data(), m, back.data(), n) != n ||

@@ -7,6 +7,7 @@
 
 #include "container/PPM.h"
 #include "container/PpmModel.h"
+#include "container/PpmRangeCoder.h"
 
 namespace kvd {
 namespace {
@@ -281,6 +282,54 @@ TEST(PpmCoder, InvalidArgumentsFail) {
     EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 5, 0), 0);
     EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 5, 257), 0);
     EXPECT_EQ(PpmEncodeBlock(in.data(), -1, out.data(), 5, 25), 0);
+}
+
+}  // namespace
+}  // namespace kvd
+
+namespace kvd {
+namespace {
+
+TEST(PpmRangeCoder, EncoderStopsAtTheEndOfItsBuffer) {
+    Bytes buf(8 + kCanarySize, kCanary);
+    ppm::TPpmRangeEncoder enc(buf.data(), buf.data() + 8);
+    for (int i = 0; i < 1000; ++i) {
+        enc.Encode(static_cast<uint32_t>(i % 7), 1, 256);
+        enc.Normalize();
+    }
+    enc.Flush();
+    EXPECT_TRUE(enc.Failed());
+    EXPECT_TRUE(enc.Overflowed());
+    EXPECT_EQ(enc.Position(), buf.data() + 8);
+    for (size_t i = 8; i < buf.size(); ++i) EXPECT_EQ(buf[i], kCanary);
+}
+
+TEST(PpmRangeCoder, DecoderReproducesTheEncodedEvents) {
+    const uint32_t totals[] = {3, 257, 1000, 16384};
+    Bytes buf(4096);
+    ppm::TPpmRangeEncoder enc(buf.data(), buf.data() + buf.size());
+    std::mt19937 rng(5);
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+    for (int i = 0; i < 500; ++i) {
+        const uint32_t total = totals[i % 4];
+        const uint32_t start = rng() % total;
+        const uint32_t size = 1 + rng() % (total - start);
+        events.emplace_back(start, size);
+        enc.Encode(start, size, total);
+        enc.Normalize();
+    }
+    enc.Flush();
+    ASSERT_FALSE(enc.Failed());
+    const uint8_t* end = enc.Position();
+    ppm::TPpmRangeDecoder dec(buf.data(), end);
+    for (int i = 0; i < 500; ++i) {
+        const uint32_t count = dec.GetCount(totals[i % 4]);
+        EXPECT_GE(count, events[i].first);
+        EXPECT_LT(count, events[i].first + events[i].second);
+        dec.Decode(events[i].first, events[i].second);
+        dec.Normalize();
+    }
+    EXPECT_FALSE(dec.Failed());
 }
 
 }  // namespace
