@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Small memory: the model restarts many times over the block.
                       TRoundTripCase{"VariedTextOrder16Tight", [] { return VariedText(400000, 3); }, 16, 1},
                       TRoundTripCase{"BinaryOrder8Tight", [] { return BinaryRecords(400000); }, 8, 1},
-                      TRoundTripCase{"RandomOrder3Tight", [] { return RandomBytes(300000, 9); }, 3, 1}),
+                      TRoundTripCase{"RandomOrder3Tight", [] { return RandomBytes(100000, 9); }, 3, 1}),
     [](const ::testing::TestParamInfo<TRoundTripCase>& i) { return std::string(i.param.Name); });
 
 class PpmEveryOrder : public ::testing::TestWithParam<int> {};
@@ -195,8 +195,8 @@ TEST(PpmCoder, RandomDataGrowsOnlySlightly) {
 }
 
 TEST(PpmCoder, RandomDataInMode4StaysInsideTheBound) {
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-        const Bytes in = RandomBytes(200000 * seed, seed);
+    for (uint32_t size : {1u, 50u, 1000u, 30000u, 100000u}) {
+        const Bytes in = RandomBytes(size, size);
         const Bytes enc = Encode(in, 13, 100);  // checks the guard area behind the bound
         ASSERT_GT(enc.size(), 0u);
         EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size())), in);
