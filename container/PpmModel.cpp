@@ -211,7 +211,7 @@ private:
     }
     void HalveCounts(TContext* X);
     void LearnSymbol();
-    // 0: success, 1: memory exhausted.
+    // False when the memory ran out; anomalies set FBroken and return true.
     bool BuildDeeperContexts(int Mode, TState* P);
     TState* FindState(TContext* C, uint8_t Sym) {
         TState* s = States(C);
