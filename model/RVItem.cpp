@@ -70,7 +70,9 @@ int ResolveTextStyleNo(const TRVStyle* Style, int StyleNo, int ParaNo) {
 
 TCustomRVItemInfo::TCustomRVItemInfo(TCustomRVData*) {}
 
-TCustomRVItemInfo::~TCustomRVItemInfo() = default;
+// The container unlinks and frees the checkpoint of an item it holds before freeing the item; what is
+// left here belongs to an item that never reached a container.
+TCustomRVItemInfo::~TCustomRVItemInfo() { delete Checkpoint; }
 
 void TCustomRVItemInfo::Assign(const TPersistent& Source) {
     auto* src = dynamic_cast<const TCustomRVItemInfo*>(&Source);

@@ -455,6 +455,12 @@ public:
 };
 }  // namespace
 
+TEST(ContainerItems, AnItemFreesACheckpointItWasNeverAppendedWith) {
+    auto item = std::make_unique<TRVTextItemInfo>();
+    item->Checkpoint = new TRVCPInfo;  // freed with the item (checked under the sanitizers)
+    item->Checkpoint->Tag = TRVTag::FromString("tag");
+}
+
 TEST_F(ContainerTest, ASharingCopyNeverFreesTheItems) {
     Data.AppendText("a", 0, 0, TRVTag());
     Data.AppendText("b", 0, 0, TRVTag());
