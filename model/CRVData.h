@@ -81,9 +81,9 @@ constexpr bool RVHas(uint32_t Set, E Member) {
 }
 
 // The view's published defaults.
-constexpr TRVOptions rvoDefaultOptions =
-    RVSet(rvoAllowSelection, rvoScrollToEnd, rvoShowPageBreaks, rvoAutoCopyText, rvoAutoCopyRVF, rvoAutoCopyImage,
-          rvoAutoCopyRTF, rvoFormatInvalidate, rvoDblClickSelectsWord, rvoRClickDeselects, rvoFastFormatting);
+constexpr TRVOptions rvoDefaultOptions = RVSet(
+    rvoAllowSelection, rvoScrollToEnd, rvoShowPageBreaks, rvoAutoCopyText, rvoAutoCopyRVF, rvoAutoCopyImage,
+    rvoAutoCopyRTF, rvoFormatInvalidate, rvoDblClickSelectsWord, rvoRClickDeselects, rvoFastFormatting);
 constexpr TRVFOptions rvfoDefaultOptions = RVSet(rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoSaveBinary,
                                                  rvfoSaveDocProperties, rvfoLoadDocProperties);
 
