@@ -80,6 +80,13 @@ constexpr bool RVHas(uint32_t Set, E Member) {
     return (Set & RVSet(Member)) != 0;
 }
 
+// The view's published defaults.
+constexpr TRVOptions rvoDefaultOptions = RVSet(
+    rvoAllowSelection, rvoScrollToEnd, rvoShowPageBreaks, rvoAutoCopyText, rvoAutoCopyRVF, rvoAutoCopyImage,
+    rvoAutoCopyRTF, rvoFormatInvalidate, rvoDblClickSelectsWord, rvoRClickDeselects, rvoFastFormatting);
+constexpr TRVFOptions rvfoDefaultOptions = RVSet(rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoSaveBinary,
+                                                 rvfoSaveDocProperties, rvfoLoadDocProperties);
+
 using TRVRTFOptions = uint32_t;
 
 // Reader warnings.
@@ -204,9 +211,8 @@ public:
     std::function<void(TRVItemAction, TCustomRVItemInfo*, std::string&, TCustomRVData*)> OnItemAction;
 
 private:
-    TRVOptions FOptions = RVSet(rvoTagsArePChars);
-    TRVFOptions FRVFOptions = RVSet(rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoSaveBinary,
-                                    rvfoSaveDocProperties, rvfoLoadDocProperties);
+    TRVOptions FOptions = rvoDefaultOptions;
+    TRVFOptions FRVFOptions = rvfoDefaultOptions;
     TRVRTFOptions FRTFOptions = 0;
     TRVFWarnings FWarnings = 0;
     uint32_t FFlags = 0;

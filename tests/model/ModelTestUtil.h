@@ -67,6 +67,7 @@ struct TModelFixture {
         Style.TextStyles().Add().StyleName = "Normal";
         for (int i = 0; i < 3; ++i) Style.ParaStyles().Add();
         Host.StyleSheet = &Style;
+        Host.SetOptions(rvoDefaultOptions | RVSet(rvoTagsArePChars));  // as the application's view
         Data.SetHost(&Host);
     }
     // Text of item i as UTF-8, whatever its storage.
