@@ -48,7 +48,9 @@ struct Converters {
 };
 
 std::mutex gMutex;
-std::unordered_map<int, Converters> gConverters;
+// Never destroyed: the descriptors stay valid (and reachable) until the process ends, also for conversions
+// made by other objects' destructors at exit.
+std::unordered_map<int, Converters>& gConverters = *new std::unordered_map<int, Converters>;
 
 Converters* Get(int CodePage) {
     auto it = gConverters.find(CodePage);
