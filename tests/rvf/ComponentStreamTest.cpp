@@ -91,8 +91,8 @@ TEST(Collections, TwoItemCollectionBytes) {
     styles.Add().StyleName = "A";
     styles.Add().Size = 12;
     EXPECT_EQ(WriteStyles(styles),
-              Bytes({14, 1, 9, 'S', 't', 'y', 'l', 'e', 'N', 'a', 'm', 'e', 6, 1, 'A', 0,  //
-                     1, 4, 'S', 'i', 'z', 'e', 2, 12, 0, 0}));
+              Bytes({14, 1, 9,   'S', 't', 'y', 'l', 'e', 'N', 'a', 'm', 'e', 6, 1, 'A', 0,  //
+                     1,  4, 'S', 'i', 'z', 'e', 2,   12,  0,   0}));
 }
 
 TEST(Collections, RoundTripEveryKindAndDefaults) {
@@ -147,10 +147,11 @@ TEST(Collections, OrderIndexIsSkipped) {
 
 // A handler that takes property errors lets the read go on past the bad values.
 TEST(Collections, HandledErrorsSkipTheValue) {
-    std::string bytes = Bytes({14, 1, 7, 'U', 'n', 'k', 'n', 'o', 'w', 'n', 1, 2, 5, 6, 1, 'z', 0,  // a list value
-                               4, 'S', 'i', 'z', 'e', 6, 1, 'x',                                 // wrong form
-                               5, 'C', 'o', 'l', 'o', 'r', 7, 5, 'c', 'l', 'Z', 'z', 'z',         // unknown ident
-                               4, 'J', 'u', 'm', 'p', 9, 0, 0});
+    std::string bytes =
+        Bytes({14, 1,   7,   'U', 'n', 'k', 'n', 'o', 'w', 'n', 1,   2,   5,   6, 1, 'z', 0,  // a list value
+               4,  'S', 'i', 'z', 'e', 6,   1,   'x',                                         // wrong form
+               5,  'C', 'o', 'l', 'o', 'r', 7,   5,   'c', 'l', 'Z', 'z', 'z',                // unknown ident
+               4,  'J', 'u', 'm', 'p', 9,   0,   0});
     TSampleStyles styles;
     TMemoryStream ms(bytes);
     TReader r(ms);
