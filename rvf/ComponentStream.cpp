@@ -247,9 +247,12 @@ void ApplyProperty(TReader& r, TPersistent& obj, const std::string& path) {
         }
         size_t dot = path.find('.', start);
         if (dot == std::string::npos) break;
+        const std::string step = path.substr(start, dot - start);
         const TPropertyTable* table = cur->PropertyTable();
-        const TPropInfo* p = table ? table->Find(std::string_view(path).substr(start, dot - start)) : nullptr;
-        TPersistent* next = p && p->Kind == TPropKind::pkObject ? p->GetObject(*cur) : nullptr;
+        const TPropInfo* p = table ? table->Find(step) : nullptr;
+        // A step that names nothing is an unknown property; one that names a non-object breaks the path.
+        if (!p) throw EReadError(Format("Property %s does not exist", step.c_str()));
+        TPersistent* next = p->Kind == TPropKind::pkObject ? p->GetObject(*cur) : nullptr;
         if (!next) throw EReadError("Invalid property path");
         cur = next;
         start = dot + 1;

@@ -194,7 +194,7 @@ TEST(Collections, PathErrors) {
         return std::string();
     };
     EXPECT_EQ(read("Size.X"), "Invalid property path");
-    EXPECT_EQ(read("Nope.X"), "Invalid property path");
+    EXPECT_EQ(read("Nope.X"), "Property Nope does not exist");
     EXPECT_EQ(read("Font.Nope"), "Property Nope does not exist");
     EXPECT_EQ(read("font.height"), "");  // names ignore ASCII case
 }
