@@ -237,3 +237,46 @@ TEST(UniqueNames, RenamesOnlyOnClash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PropertyTables, OrderLookupAndRemoval) {
+    TSampleStyle style;
+    const TPropertyTable& t = *style.PropertyTable();
+    std::vector<std::string> names;
+    for (const TPropInfo& p : t.Properties()) names.push_back(p.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"StyleName", "Size", "Color", "Style", "Kind", "Jump", "Scale",
+                                               "Font"}));
+    ASSERT_NE(t.Find("COLOR"), nullptr);
+    EXPECT_EQ(t.Find("COLOR")->Kind, TPropKind::pkInteger);
+    EXPECT_EQ(t.Find("Color")->Idents, &ColorIdents());
+    EXPECT_EQ(t.Find("Nope"), nullptr);
+
+    TPropertyTable copy;
+    copy.Inherit(t);
+    copy.Remove("size");
+    EXPECT_EQ(copy.Find("Size"), nullptr);
+    EXPECT_EQ(copy.Properties().size(), t.Properties().size() - 1);
+
+    // Accessors by getter and setter as well as by field.
+    TPropertyTable lambdas = TPropertyTable::Build<TSampleStyle>([](auto& b) {
+        b.Integer(
+            "Twice", [](const TSampleStyle& s) { return s.Size * 2; },
+            [](TSampleStyle& s, int v) { s.Size = v / 2; });
+    });
+    lambdas.Find("Twice")->SetOrd(style, 40);
+    EXPECT_EQ(style.Size, 20);
+    EXPECT_EQ(lambdas.Find("Twice")->GetOrd(style), 40);
+}
+
+TEST(PropertyTables, IdentifierMaps) {
+    EXPECT_EQ(ColorIdents().ToIdent(clWindow), "clWindow");
+    EXPECT_EQ(ColorIdents().FromIdent("CLRED"), clRed);
+    EXPECT_EQ(CursorIdents().ToIdent(-21), "crHandPoint");
+    EXPECT_EQ(CursorIdents().FromIdent("crDrag"), -12);
+    EXPECT_EQ(CharsetIdents().ToIdent(204), "RUSSIAN_CHARSET");
+    EXPECT_EQ(CharsetIdents().FromIdent("default_charset"), 1);
+    EXPECT_EQ(CharsetIdents().ToIdent(5), std::nullopt);
+}
+
+}  // namespace
