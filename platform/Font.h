@@ -24,9 +24,9 @@ public:
     int Height = -11;                    // negative: character height in pixels; positive: cell height
     uint8_t Style = 0;                   // set: bit 0 bold, 1 italic, 2 underline, 3 strike-out
     TColor Color = clWindowText;
-    uint8_t Charset = 1;                 // DEFAULT_CHARSET
+    uint8_t Charset = 1;  // DEFAULT_CHARSET
     TFontPitch Pitch = fpDefault;
-    int PixelsPerInch = 96;              // the resolution Height is measured in
+    int PixelsPerInch = 96;  // the resolution Height is measured in
 
     // Size in points, from and to Height at PixelsPerInch.
     int Size() const;
