@@ -47,8 +47,18 @@ struct Converters {
     iconv_t FromUtf16 = reinterpret_cast<iconv_t>(-1);
 };
 
+// Closed at exit, so leak checkers see no lost descriptors.
+struct ConverterCache : std::unordered_map<int, Converters> {
+    ~ConverterCache() {
+        for (auto& [page, c] : *this) {
+            if (c.ToUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(c.ToUtf16);
+            if (c.FromUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(c.FromUtf16);
+        }
+    }
+};
+
 std::mutex gMutex;
-std::unordered_map<int, Converters> gConverters;
+ConverterCache gConverters;
 
 Converters* Get(int CodePage) {
     auto it = gConverters.find(CodePage);
