@@ -66,50 +66,80 @@ void TCipher::InitKeyBytes(const uint8_t* Key, int Length) {
     FInitialized = true;
 }
 
+namespace {
+
+// 16-byte blocks as two 64-bit halves: the chaining XORs run on registers, not on the byte buffers.
+struct TBlock128 {
+    uint64_t Lo, Hi;
+};
+
+inline TBlock128 LoadBlock(const uint8_t* p) {
+    TBlock128 b;
+    std::memcpy(&b.Lo, p, 8);
+    std::memcpy(&b.Hi, p + 8, 8);
+    return b;
+}
+
+inline void StoreBlock(uint8_t* p, TBlock128 b) {
+    std::memcpy(p, &b.Lo, 8);
+    std::memcpy(p + 8, &b.Hi, 8);
+}
+
+inline TBlock128 Xor(TBlock128 a, TBlock128 b) { return {a.Lo ^ b.Lo, a.Hi ^ b.Hi}; }
+
+}  // namespace
+
 void TCipher::EncodeBuffer(void* Buffer, size_t Length) {
     CheckInitialized();
     uint8_t* p = static_cast<uint8_t*>(Buffer);
+    TBlock128 f = LoadBlock(FFeedback);
     uint8_t t[16];
     while (Length >= 16) {
-        for (int i = 0; i < 16; ++i) t[i] = p[i] ^ FFeedback[i];
+        StoreBlock(t, Xor(LoadBlock(p), f));
         EncodeBlock(t, p);
-        for (int i = 0; i < 16; ++i) FFeedback[i] ^= p[i];
+        f = Xor(f, LoadBlock(p));
         p += 16;
         Length -= 16;
     }
     if (Length > 0) {
-        EncodeBlock(FFeedback, FBuffer);
+        StoreBlock(t, f);
+        EncodeBlock(t, FBuffer);
         for (size_t i = 0; i < Length; ++i) p[i] ^= FBuffer[i];
-        for (int i = 0; i < 16; ++i) FFeedback[i] ^= FBuffer[i];
+        f = Xor(f, LoadBlock(FBuffer));
     }
+    StoreBlock(FFeedback, f);
     SecureWipe(t, sizeof t);
 }
 
 void TCipher::DecodeBuffer(void* Buffer, size_t Length) {
     CheckInitialized();
     uint8_t* p = static_cast<uint8_t*>(Buffer);
+    TBlock128 f = LoadBlock(FFeedback);
     // The feedback only depends on the ciphertext, so whole runs of blocks are decrypted together
-    // and chained afterwards from a copy of their ciphertext.
+    // and chained afterwards.
     constexpr size_t kRun = 64;
-    uint8_t c[16 * kRun];
+    uint8_t d[16 * kRun];
     while (Length >= 16) {
-        size_t blocks = std::min(Length / 16, kRun);
-        std::memcpy(c, p, 16 * blocks);
-        DecodeBlocks(c, p, blocks);
-        for (size_t b = 0; b < blocks; ++b)
-            for (int i = 0; i < 16; ++i) {
-                p[16 * b + i] ^= FFeedback[i];
-                FFeedback[i] ^= c[16 * b + i];
-            }
+        const size_t blocks = std::min(Length / 16, kRun);
+        DecodeBlocks(p, d, blocks);
+        for (size_t b = 0; b < blocks; ++b) {
+            const TBlock128 c = LoadBlock(p + 16 * b);
+            StoreBlock(p + 16 * b, Xor(LoadBlock(d + 16 * b), f));
+            f = Xor(f, c);
+        }
         p += 16 * blocks;
         Length -= 16 * blocks;
     }
     if (Length > 0) {
-        EncodeBlock(FFeedback, FBuffer);
+        uint8_t t[16];
+        StoreBlock(t, f);
+        EncodeBlock(t, FBuffer);
         for (size_t i = 0; i < Length; ++i) p[i] ^= FBuffer[i];
-        for (int i = 0; i < 16; ++i) FFeedback[i] ^= FBuffer[i];
+        f = Xor(f, LoadBlock(FBuffer));
+        SecureWipe(t, sizeof t);
     }
-    SecureWipe(c, sizeof c);
+    StoreBlock(FFeedback, f);
+    SecureWipe(d, sizeof d);
 }
 
 // ---- Rijndael tables

@@ -35,6 +35,7 @@ THash_MD4::THash_MD4() { Init(); }
 
 THash_MD4::~THash_MD4() {
     SecureWipe(FDigest, sizeof FDigest);
+    SecureWipe(FDigestBytes, sizeof FDigestBytes);
     SecureWipe(FBuffer, sizeof FBuffer);
 }
 
@@ -82,6 +83,9 @@ void THash_MD4::Done() {
     Calc(len, 8);
     SecureWipe(FBuffer, sizeof FBuffer);
     FBufferCount = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 4; ++k) FDigestBytes[4 * i + k] = uint8_t(FDigest[i] >> (8 * k));
+    SecureWipe(FDigest, sizeof FDigest);
 }
 
 // MD4 itself; the container only uses the RIPEMD-256 subclass.

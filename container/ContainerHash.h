@@ -39,7 +39,7 @@ public:
     void Calc(const void* Data, size_t Length) override;
     void Done() override;
     int DigestSize() const override { return 16; }
-    uint8_t* DigestKey() override { return reinterpret_cast<uint8_t*>(FDigest); }
+    uint8_t* DigestKey() override { return FDigestBytes; }
 
 protected:
     virtual void SetInitialValues();
@@ -48,6 +48,7 @@ protected:
     uint32_t FDigest[8] = {};
 
 private:
+    uint8_t FDigestBytes[32] = {};  // the state words in little-endian order, set by Done
     uint8_t FBuffer[64] = {};
     size_t FBufferCount = 0;
     uint64_t FCount = 0;  // bytes hashed

@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Bool()));
 
 // Straightforward FIPS-197 key expansion, to compare with the cipher's own.
-std::vector<uint32_t> Fips197Expansion(const std::vector<uint8_t>& key, const TCipher_Rijndael& sbox) {
-    // S-box values through the cipher itself would be circular; use a table-free S-box.
+std::vector<uint32_t> Fips197Expansion(const std::vector<uint8_t>& key) {
+    // A table-free S-box, independent of the cipher's own tables.
     auto gmul = [](uint8_t a, uint8_t b) {
         uint8_t r = 0;
         while (b) {
@@ -94,7 +94,6 @@ std::vector<uint32_t> Fips197Expansion(const std::vector<uint8_t>& key, const TC
         }
         w[size_t(i)] = w[size_t(i - nk)] ^ t;
     }
-    (void)sbox;
     return w;
 }
 
@@ -103,7 +102,7 @@ TEST(RijndaelKeyTest, ShortKeysExpandAsFips197) {
         auto key = Sequence(len);
         TCipher_Rijndael c;
         c.InitKeyBytes(key.data(), int(len));
-        auto ref = Fips197Expansion(key, c);
+        auto ref = Fips197Expansion(key);
         ASSERT_EQ(c.Rounds(), int(len / 4 + 6));
         for (size_t i = 0; i < ref.size(); ++i) EXPECT_EQ(c.RoundKeyWord(int(i)), ref[i]) << "word " << i;
     }
@@ -117,7 +116,7 @@ TEST(RijndaelKeyTest, LongKeyDiffersFromFips197AfterWord11) {
     // Words 8..11 as printed in FIPS-197's expansion example for this key.
     const uint32_t published[4] = {0x9ba35411, 0x8e6925af, 0xa51a8b5f, 0x2067fcde};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c.RoundKeyWord(8 + i), published[i]);
-    auto ref = Fips197Expansion(key, c);
+    auto ref = Fips197Expansion(key);
     EXPECT_EQ(ref[12], 0xa8b09c1au);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(c.RoundKeyWord(i), ref[size_t(i)]) << "word " << i;
     // Word 12: the expansion chains word 11 in before the extra SubWord step.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "container/CompressedStream.h"
@@ -503,6 +507,45 @@ TEST(ContainerStreamTest, StatisticsFollowTheBlocks) {
     const double expected = (1.0 - double(128 + s.BlockHeader(0).StoredSize) / 100000.0) * 100.0;
     EXPECT_DOUBLE_EQ(s.GetCompressionRate(), expected);
     EXPECT_EQ(s.GetCompressedSize(), data.Size());
+}
+
+TEST(ContainerStreamTest, WriteIntoADamagedBlockChangesNothing) {
+    const std::string content = Bytes(600000, 16);
+    TMemoryStream data = MakeContainer(content, ecmZlibFast);
+    data.Memory()[300] ^= 0x5A;  // inside block 0's stored bytes
+    const std::string image = data.ToString();
+    TECLStream s(&data, false, "", ecmNone, 0);
+    s.SetPosition(10);
+    EXPECT_EQ(Message([&] { WriteAll(s, "patch"); }).rfind("TECLStream.LoadBlock - decompression", 0), 0u);
+    EXPECT_EQ(s.Size(), 600000);
+    EXPECT_EQ(s.Position(), 10);
+    EXPECT_EQ(s.BlockCount(), 2);
+    EXPECT_TRUE(data.ToString() == image);
+    // Block 1 is intact and still readable.
+    s.SetPosition(524288);
+    std::string tail(600000 - 524288, '\0');
+    EXPECT_EQ(s.Read(tail.data(), int32_t(tail.size())), int32_t(tail.size()));
+    EXPECT_TRUE(tail == content.substr(524288));
+}
+
+TEST(ContainerStreamTest, FilesAndProgress) {
+    const std::string content = Bytes(1500000, 17);
+    const std::string file = ::testing::TempDir() + "kvd_ecl_" + std::to_string(::getpid());
+    TMemoryStream(content).SaveToFile(file);
+    TMemoryStream data;
+    TECLStream s(&data, true, "pw", ecmZlibFast, 0);
+    std::vector<double> reports;
+    s.OnProgress = [&](double percent) { reports.push_back(percent); };
+    s.LoadFromFile(file);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_DOUBLE_EQ(reports.back(), 100.0);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    std::remove(file.c_str());
+    s.SaveToFile(file);
+    TMemoryStream back;
+    back.LoadFromFile(file);
+    std::remove(file.c_str());
+    EXPECT_TRUE(back.ToString() == content);
 }
 
 }  // namespace
