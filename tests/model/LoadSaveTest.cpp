@@ -132,14 +132,47 @@ TEST_F(LoadSave, FileRoundTrip) {
     EXPECT_EQ(other.Data.GetItemTextR(1), "second");
 }
 
-TEST_F(LoadSave, FailedFileWriteLeavesNoFile) {
+// Only the files a test names, plus temporaries the save might have left beside them.
+static std::vector<std::string> FilesIn(const std::string& Dir, const std::string& Prefix) {
+    std::vector<std::string> r;
+    for (const auto& e : std::filesystem::directory_iterator(Dir)) {
+        std::string n = e.path().filename().string();
+        if (n.rfind(Prefix, 0) == 0) r.push_back(n);
+    }
+    return r;
+}
+
+TEST_F(LoadSave, FailedFileWriteKeepsTheOldFile) {
     std::string name = TempFile("failed.kvd");
+    EXPECT_TRUE(Data.SaveRVFToFile(name, false, nullptr, nullptr, clNone));
     Data.AppendText("FAIL", 0, 0, TRVTag());
     EXPECT_FALSE(Data.SaveRVFToFile(name, false, nullptr, nullptr, clNone));
-    EXPECT_FALSE(FileExists(name));
+    TMemoryStream saved;
+    saved.LoadFromFile(name);
+    EXPECT_EQ(saved.ToString(), "old\n");
+    std::string dir = std::filesystem::path(name).parent_path().string();
+    EXPECT_EQ(FilesIn(dir, "kvd_model_failed.kvd"), std::vector<std::string>{"kvd_model_failed.kvd"});
+    // Without an old file, a failed save leaves nothing behind.
+    std::string fresh = TempFile("fresh.kvd");
+    EXPECT_FALSE(Data.SaveRVFToFile(fresh, false, nullptr, nullptr, clNone));
+    EXPECT_FALSE(FileExists(fresh));
+    EXPECT_TRUE(FilesIn(dir, "kvd_model_fresh.kvd").empty());
     EXPECT_FALSE(Data.SaveRVFToFile("/nonexistent-dir/x.kvd", false, nullptr, nullptr, clNone));
     TMemoryStream s;
     EXPECT_FALSE(Data.SaveRVFToStream(s, false, nullptr, nullptr, clNone));
+}
+
+TEST_F(LoadSave, SaveReplacesTheFileAndKeepsItsPermissions) {
+    std::string name = TempFile("perm.kvd");
+    EXPECT_TRUE(Data.SaveRVFToFile(name, false, nullptr, nullptr, clNone));
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Data.AppendText("more", 0, 0, TRVTag());
+    EXPECT_TRUE(Data.SaveRVFToFile(name, false, nullptr, nullptr, clNone));
+    TMemoryStream saved;
+    saved.LoadFromFile(name);
+    EXPECT_EQ(saved.ToString(), "old\nmore\n");
+    EXPECT_EQ(std::filesystem::status(name).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(LoadSave, EmbeddedRoundTrip) {
