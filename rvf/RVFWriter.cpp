@@ -125,7 +125,10 @@ std::string RVFStyleField(const TCustomRVData& RVData, int StyleNo, bool Para) {
 }
 
 void RegisterRVFItemRecordWriter(int StyleNo, TRVFItemRecordWriter Writer) {
-    ItemRecordWriters()[StyleNo] = std::move(Writer);
+    if (Writer)
+        ItemRecordWriters()[StyleNo] = std::move(Writer);
+    else
+        ItemRecordWriters().erase(StyleNo);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -36,7 +36,8 @@ private:
 };
 
 // Header fields in their written form.
-// A tag: with string tags "0" for none, else double-quoted with inner quotes doubled; integer tags in decimal.
+// A tag: with string tags "0" for none, else double-quoted with inner quotes doubled; integer tags in
+// decimal.
 std::string RVFTagField(const TCustomRVData& RVData, const TRVTag& Tag);
 // A text (Para false) or paragraph (Para true) style number; with rvfoUseStyleNames a style index is written
 // as the style's quoted name.
@@ -49,7 +50,8 @@ std::string RVFHex(std::string_view Bytes);
 // the previous line).
 using TRVFItemRecordWriter =
     std::function<void(TRVFOutput& Out, TCustomRVData& RVData, int ItemNo, int ParaNo)>;
-// Registers the record writer of a registered item class (style number -10 or below).
+// Registers the record writer of a registered item class (style number -10 or below); an empty Writer
+// removes it.
 void RegisterRVFItemRecordWriter(int StyleNo, TRVFItemRecordWriter Writer);
 
 // The writer (the container operation behind SaveRVFToStream). Raises on a failed write; the container's

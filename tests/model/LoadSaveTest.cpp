@@ -165,7 +165,8 @@ TEST_F(LoadSave, FailedFileWriteKeepsTheOldFile) {
 TEST_F(LoadSave, SaveReplacesTheFileAndKeepsItsPermissions) {
     std::string name = TempFile("perm.kvd");
     EXPECT_TRUE(Data.SaveRVFToFile(name, false, nullptr, nullptr, clNone));
-    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(name,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Data.AppendText("more", 0, 0, TRVTag());
     EXPECT_TRUE(Data.SaveRVFToFile(name, false, nullptr, nullptr, clNone));
     TMemoryStream saved;
