@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "model/RVBack.h"
+#include "model/RVBackground.h"
 #include "model/RVItem.h"
 #include "platform/Exceptions.h"
 #include "rvf/ComponentStream.h"
@@ -172,7 +172,7 @@ private:
 
     void WriteBackground(const TRVBackground& Back) {
         std::string tail = std::to_string(static_cast<int>(Back.Style)) + " " + std::to_string(FParams.Color);
-        if (!Back.HasPicture() || Back.Style == bsNoBitmap) {
+        if (!Back.Image || Back.Image->Empty() || Back.Style == bsNoBitmap) {
             FOut.Line("-7 0 -1 0 0 0 " + tail);
             return;
         }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/CRVData.h"
-#include "model/RVBack.h"
+#include "model/RVBackground.h"
 #include "model/RVItem.h"
 #include "model/RVStyle.h"
 #include "model/RVTable.h"
@@ -298,7 +298,8 @@ TEST_F(RVFWriter, LayoutBlockInBothFormsWithTheExtendedPartOnlyForCutParagraphs)
 TEST_F(RVFWriter, BackgroundRecords) {
     Text("x", 0, 0);
     SetBinary(false, RVSet(rvfoSaveBack));
-    TRVBackground back(std::make_unique<TBytesGraphic>("TBitmap", ""));
+    TRVBackground back;
+    back.Image = std::make_unique<TBytesGraphic>("TBitmap", "");
     back.Style = bsTiled;
     EXPECT_EQ(Save(nullptr, &back, 0xFF), "-8 1 3\r\n-7 0 -1 0 0 0 2 255\r\n0 1 0 0 0 0\r\nx\r\n");
     back.Image = std::make_unique<TBytesGraphic>("TBitmap", "BM!");
