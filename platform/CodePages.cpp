@@ -47,8 +47,18 @@ struct Converters {
     iconv_t FromUtf16 = reinterpret_cast<iconv_t>(-1);
 };
 
+// Closes the descriptors when the process ends, so that leak checkers see no lost tables.
+struct ConverterCache : std::unordered_map<int, Converters> {
+    ~ConverterCache() {
+        for (auto& entry : *this) {
+            if (entry.second.ToUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(entry.second.ToUtf16);
+            if (entry.second.FromUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(entry.second.FromUtf16);
+        }
+    }
+};
+
 std::mutex gMutex;
-std::unordered_map<int, Converters> gConverters;
+ConverterCache gConverters;
 
 Converters* Get(int CodePage) {
     auto it = gConverters.find(CodePage);
