@@ -1,18 +1,142 @@
 #include "app/Unit1.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+
+#include "app/Reabout.h"
+#include "platform/qt/QtCanvas.h"
 
 namespace kvd::app {
 
+TForm1* Form1 = nullptr;
+TAboutBox* AboutBox = nullptr;
+
+TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
+    setObjectName("Form1");
+    setWindowTitle(kMainCaption);
+    CreateMenu();
+    CreatePages();
+    CreateStatusBar();
+    resize(646, 482);
+    // Centred on the desktop.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateMenu() {
+    File1 = menuBar()->addMenu("File");
+    File1->setObjectName("File1");
+    Open1 = File1->addAction("Open");
+    Open1->setObjectName("Open1");
+    Print1 = File1->addAction("Print");
+    Print1->setObjectName("Print1");
+    Print1->setEnabled(false);
+    Saveas1 = File1->addAction("Save as...");
+    Saveas1->setObjectName("Saveas1");
+    Saveas1->setEnabled(false);
+
+    Help1 = menuBar()->addMenu("Help");
+    Help1->setObjectName("Help1");
+    About1 = Help1->addAction("About");
+    About1->setObjectName("About1");
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+}
+
+void TForm1::CreatePages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    setCentralWidget(PageControl1);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName("TabSheet1");
+    auto* docLayout = new QHBoxLayout(TabSheet1);
+    docLayout->setContentsMargins(0, 0, 0, 0);
+    PageControl1->addTab(TabSheet1, "Document");
+
+    // The preview fills the tab left of Panel3, a 34-pixel strip with the page scroll bar at its right edge.
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName("TabSheet2");
+    auto* previewLayout = new QHBoxLayout(TabSheet2);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->setSpacing(0);
+    previewLayout->addStretch(1);
+    Panel3 = new QFrame(TabSheet2);
+    Panel3->setObjectName("Panel3");
+    Panel3->setFrameShape(QFrame::NoFrame);
+    Panel3->setFixedWidth(34);
+    auto* panelLayout = new QHBoxLayout(Panel3);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addStretch(1);
+    ScrollBar1 = new QScrollBar(Qt::Vertical, Panel3);
+    ScrollBar1->setObjectName("ScrollBar1");
+    ScrollBar1->setToolTip("Scroll pages");
+    ScrollBar1->setPageStep(0);
+    panelLayout->addWidget(ScrollBar1);
+    previewLayout->addWidget(Panel3);
+    PageControl1->addTab(TabSheet2, "Print Preview");
+    PageControl1->setTabVisible(1, false);
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TForm1::CreateStatusBar() {
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(true);
+    for (int i = 0; i < 2; ++i) {
+        FStatusPanels[i] = new QLabel(StatusBar1);
+        FStatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        FStatusPanels[i]->setFrameShape(QFrame::Panel);
+        FStatusPanels[i]->setFrameShadow(QFrame::Sunken);
+    }
+    FStatusPanels[0]->setFixedWidth(100);
+    StatusBar1->addWidget(FStatusPanels[0]);
+    StatusBar1->addWidget(FStatusPanels[1], 1);
+}
+
+QString TForm1::StatusPanelText(int Index) const {
+    return Index >= 0 && Index < 2 ? FStatusPanels[Index]->text() : QString();
+}
+
+void TForm1::SetStatusPanelText(int Index, const QString& Text) {
+    if (Index >= 0 && Index < 2) FStatusPanels[Index]->setText(Text);
+}
+
+void TForm1::SetPreviewTabVisible(bool Visible) { PageControl1->setTabVisible(1, Visible); }
+
+bool TForm1::PreviewTabVisible() const { return PageControl1->isTabVisible(1); }
+
+void TForm1::About1Click() {
+    if (FAboutBox) FAboutBox->exec();
+}
+
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Kvd Document Viewer");
-    QMainWindow w;
-    w.setWindowTitle("Kelvo Document Viewer");
-    w.resize(646, 482);
-    w.show();
-    return app.exec();
+    // The application's title; window captions are the forms' own.
+    QApplication::setApplicationName(kApplicationTitle);
+    kvd::qt::InstallQtCanvasSupport();
+    TForm1 form1;
+    Form1 = &form1;
+    TAboutBox aboutBox(&form1);
+    AboutBox = &aboutBox;
+    form1.SetAboutBox(&aboutBox);
+    form1.show();
+    int result = app.exec();
+    Form1 = nullptr;
+    AboutBox = nullptr;
+    return result;
 }
 
 }  // namespace kvd::app

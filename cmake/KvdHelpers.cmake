@@ -22,6 +22,11 @@ function(kvd_test_suite name)
   target_compile_definitions(${name} PRIVATE KVD_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
                                              KVD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KVD_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(_san_env)
+  if(KVD_SANITIZE)
+    # Library caches that live until the process ends are not leaks of ours (cmake/lsan.supp).
+    set(_san_env ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_san_env})
 endfunction()

@@ -12,6 +12,9 @@
 
 namespace kvd {
 
+class TPropertyTable;
+class TFiler;
+
 class TObject {
 public:
     virtual ~TObject() = default;
@@ -22,6 +25,11 @@ class TPersistent : public TObject {
 public:
     // Copies the state of Source; raises EConvertError when the classes cannot be assigned.
     virtual void Assign(const TPersistent& Source);
+    // The published properties that the component stream writes and reads (platform/Properties.h);
+    // nullptr for a class that is not streamed.
+    virtual const TPropertyTable* PropertyTable() const { return nullptr; }
+    // Custom data written after the published properties ("Strings", "Data" ...), see platform/Filer.h.
+    virtual void DefineProperties(TFiler& Filer) {}
 };
 
 bool SameText(std::string_view a, std::string_view b);

@@ -47,12 +47,12 @@ struct Converters {
     iconv_t FromUtf16 = reinterpret_cast<iconv_t>(-1);
 };
 
-// Closes the descriptors when the process ends, so that leak checkers see no lost tables.
+// Closed at exit, so leak checkers see no lost descriptors.
 struct ConverterCache : std::unordered_map<int, Converters> {
     ~ConverterCache() {
-        for (auto& entry : *this) {
-            if (entry.second.ToUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(entry.second.ToUtf16);
-            if (entry.second.FromUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(entry.second.FromUtf16);
+        for (auto& [page, c] : *this) {
+            if (c.ToUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(c.ToUtf16);
+            if (c.FromUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(c.FromUtf16);
         }
     }
 };

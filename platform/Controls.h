@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/Colors.h"
+#include "platform/Font.h"
+#include "platform/StringList.h"
 
 namespace kvd {
 
@@ -20,13 +23,61 @@ public:
     intptr_t Tag() const { return FTag; }
     void SetTag(intptr_t Tag) { FTag = Tag; }
 
+    // Components this one owns (a component stream writes them as its children).
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents.at(static_cast<size_t>(Index)).get(); }
+    // Takes ownership of Component and becomes its owner.
+    TComponent& InsertComponent(std::unique_ptr<TComponent> Component) {
+        Component->FOwner = this;
+        FComponents.push_back(std::move(Component));
+        return *FComponents.back();
+    }
+    // Called once the whole component stream that this component came from has been read.
+    virtual void Loaded() {}
+
+    // Published: Tag.
+    const TPropertyTable* PropertyTable() const override;
+
 private:
     std::string FName;
     TComponent* FOwner = nullptr;
     intptr_t FTag = 0;
+    std::vector<std::unique_ptr<TComponent>> FComponents;
 };
 
 class TWinControl;
+
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crDrag = -12;
+
+enum THelpType : uint8_t { htKeyword, htContext };
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TDragKind : uint8_t { dkDrag, dkDock };
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
+enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind : uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+enum TImeMode : uint8_t { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+                          imChinese, imSHanguel, imHanguel };
+
+// Size limits of a control (0: no limit).
+class TSizeConstraints : public TPersistent {
+public:
+    std::string ClassName() const override { return "TSizeConstraints"; }
+    const TPropertyTable* PropertyTable() const override;
+    void Assign(const TPersistent& Source) override;
+    int MaxHeight = 0, MaxWidth = 0, MinHeight = 0, MinWidth = 0;
+};
+
+// A string list as a nested object ("Lines", "Items"): its lines are the defined property "Strings".
+class TStrings : public TPersistent {
+public:
+    std::string ClassName() const override { return "TStrings"; }
+    void Assign(const TPersistent& Source) override;
+    void DefineProperties(TFiler& Filer) override;
+    TStringList List;  // ANSI lines of the system code page
+};
 
 class TControl : public TComponent {
 public:
@@ -57,6 +108,37 @@ public:
     // Moves the control into Parent's child list (nullptr: unparented).
     virtual void SetParent(TWinControl* Parent);
 
+    // Settings that the control classes publish (each class publishes its own subset, with its defaults;
+    // see platform/StdCtrls.h). Texts are UTF-16; references to other components are kept by name.
+    TCursor Cursor = crDefault;
+    std::u16string Hint;
+    THelpType HelpType = htContext;
+    std::u16string HelpKeyword;
+    int HelpContext = 0;
+    std::string Action;      // component reference
+    std::string PopupMenu;   // component reference
+    TAlign Align = alNone;
+    uint8_t Anchors = 3;     // set of TAnchorKind: akLeft, akTop
+    TBiDiMode BiDiMode = bdLeftToRight;
+    bool ParentBiDiMode = true;
+    std::u16string Text;     // published as Caption or Text
+    TColor Color = clBtnFace;
+    bool ParentColor = true;
+    TSizeConstraints Constraints;
+    TCursor DragCursor = crDrag;
+    TDragKind DragKind = dkDrag;
+    TDragMode DragMode = dmManual;
+    TFont Font;
+    bool ParentFont = true;
+    bool ShowHint = false;
+    bool ParentShowHint = true;
+    bool AutoSize = false;
+    // Marked as a designed control (the defined property "IsControl").
+    bool IsControl = false;
+
+    // Published subsets differ per class; TControl itself publishes Tag and the bounds.
+    void DefineProperties(TFiler& Filer) override;
+
 private:
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     bool FVisible = true;
@@ -71,6 +153,20 @@ public:
     const std::vector<TControl*>& Controls() const { return FControls; }
     // Whether the control has (or can create) a window of its own; headless controls answer false.
     virtual bool HandleAllocated() const { return false; }
+
+    int TabOrder = -1;
+    bool TabStop = false;
+    bool Ctl3D = true;
+    bool ParentCtl3D = true;
+    uint8_t BevelEdges = 15;  // set of beLeft, beTop, beRight, beBottom
+    TBevelCut BevelInner = bvRaised;
+    TBevelCut BevelOuter = bvLowered;
+    TBevelKind BevelKind = bkNone;
+    TImeMode ImeMode = imDontCare;
+    std::u16string ImeName;
+
+    // Adds "DesignSize" (accepted when read; written only for anchored children, which no control has here).
+    void DefineProperties(TFiler& Filer) override;
 
 private:
     friend class TControl;

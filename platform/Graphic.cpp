@@ -1,5 +1,7 @@
 #include "platform/Graphic.h"
 
+#include "platform/Canvas.h"
+
 namespace kvd {
 
 std::unique_ptr<TGraphic> CreateGraphic(std::string_view ClassName) {
@@ -9,6 +11,21 @@ std::unique_ptr<TGraphic> CreateGraphic(std::string_view ClassName) {
         return std::unique_ptr<TGraphic>(g);
     }
     return nullptr;
+}
+
+void TGraphic::Draw(TCanvas& Canvas, const TRect& Rect) const {
+    if (Rect.IsEmpty()) return;
+    TPen savedPen = Canvas.Pen();
+    TBrush savedBrush = Canvas.Brush();
+    Canvas.Pen() = TPen{clGray, 1, psSolid};
+    Canvas.Brush() = TBrush{clWhite, bsClear};
+    Canvas.Rectangle(Rect);
+    Canvas.MoveTo(Rect.Left, Rect.Top);
+    Canvas.LineTo(Rect.Right, Rect.Bottom);
+    Canvas.MoveTo(Rect.Right - 1, Rect.Top);
+    Canvas.LineTo(Rect.Left - 1, Rect.Bottom);
+    Canvas.Pen() = savedPen;
+    Canvas.Brush() = savedBrush;
 }
 
 }  // namespace kvd

@@ -10,8 +10,6 @@ namespace kvdtool {
 
 namespace {
 
-using TCommand = std::function<int(const std::vector<std::string>&)>;
-
 // Commands register here as their subsystems arrive.
 std::map<std::string, TCommand>& Table() {
     static std::map<std::string, TCommand> table;
@@ -19,6 +17,8 @@ std::map<std::string, TCommand>& Table() {
 }
 
 }  // namespace
+
+void RegisterCommand(const std::string& Name, TCommand Command) { Table()[Name] = std::move(Command); }
 
 int RunCommand(const std::string& Command, const std::vector<std::string>& Args) {
     auto it = Table().find(Command);

@@ -1,0 +1,134 @@
+#pragma once
+// Carry-less range coder of the PPM block format. Internal to the PPM coder.
+#include <cstdint>
+
+namespace kvd::ppm {
+
+constexpr uint32_t kRangeTop = 1u << 24;
+constexpr uint32_t kRangeBottom = 1u << 15;
+constexpr int kBinaryScaleBits = 14;
+
+class TPpmRangeEncoder {
+public:
+    TPpmRangeEncoder(uint8_t* Out, uint8_t* OutEnd) : FOut(Out), FOutEnd(OutEnd) {}
+
+    // A zero total or an interval that collapses to nothing would make the coder loop forever; such an event
+    // marks the coder as failed instead (a consistent model never produces one).
+    inline void Encode(uint32_t Start, uint32_t Size, uint32_t Total) {
+        if (Total == 0) {
+            FFailed = true;
+            return;
+        }
+        FRange /= Total;
+        Apply(Start, Size);
+    }
+    inline void EncodeBinary(uint32_t Start, uint32_t Size) {
+        FRange >>= kBinaryScaleBits;
+        Apply(Start, Size);
+    }
+    inline void Normalize() {
+        for (;;) {
+            if ((FLow ^ (FLow + FRange)) >= kRangeTop) {
+                if (FRange >= kRangeBottom) break;
+                FRange = (0u - FLow) & (kRangeBottom - 1);
+            }
+            Put(static_cast<uint8_t>(FLow >> 24));
+            FRange <<= 8;
+            FLow <<= 8;
+        }
+    }
+    inline void Flush() {
+        for (int i = 0; i < 4; ++i) {
+            Put(static_cast<uint8_t>(FLow >> 24));
+            FLow <<= 8;
+        }
+    }
+    bool Failed() const { return FFailed; }
+    uint8_t* Position() const { return FOut; }
+
+private:
+    inline void Apply(uint32_t Start, uint32_t Size) {
+        FLow += Start * FRange;
+        FRange *= Size;
+        if (FRange == 0) {
+            FFailed = true;
+            FRange = 0xFFFFFFFFu;
+        }
+    }
+    // The output never grows past its end: an encoding that does not fit fails the block.
+    inline void Put(uint8_t B) {
+        if (FOut == FOutEnd) {
+            FFailed = true;
+            return;
+        }
+        *FOut++ = B;
+    }
+
+    uint32_t FLow = 0;
+    uint32_t FRange = 0xFFFFFFFFu;
+    uint8_t* FOut;
+    uint8_t* FOutEnd;
+    bool FFailed = false;
+};
+
+class TPpmRangeDecoder {
+public:
+    TPpmRangeDecoder(const uint8_t* In, const uint8_t* InEnd) : FIn(In), FInEnd(InEnd) {
+        for (int i = 0; i < 4; ++i) FCode = (FCode << 8) | NextByte();
+    }
+
+    // The count the next event's interval must contain; may exceed the total on damaged data.
+    inline uint32_t GetCount(uint32_t Total) {
+        if (Total == 0) {
+            FFailed = true;
+            Total = 1;
+        }
+        FRange /= Total;
+        if (FRange == 0) {
+            FFailed = true;
+            FRange = 1;
+        }
+        return (FCode - FLow) / FRange;
+    }
+    inline uint32_t GetBinaryCount() {
+        FRange >>= kBinaryScaleBits;
+        if (FRange == 0) {
+            FFailed = true;
+            FRange = 1;
+        }
+        return (FCode - FLow) / FRange;
+    }
+    inline void Decode(uint32_t Start, uint32_t Size) {
+        FLow += Start * FRange;
+        FRange *= Size;
+        if (FRange == 0) {
+            FFailed = true;
+            FRange = 0xFFFFFFFFu;
+        }
+    }
+    inline void Normalize() {
+        for (;;) {
+            if ((FLow ^ (FLow + FRange)) >= kRangeTop) {
+                if (FRange >= kRangeBottom) break;
+                FRange = (0u - FLow) & (kRangeBottom - 1);
+            }
+            FCode = (FCode << 8) | NextByte();
+            FRange <<= 8;
+            FLow <<= 8;
+        }
+    }
+    bool Failed() const { return FFailed; }
+
+private:
+    // Past the end of the input the register fills with ones.
+    inline uint32_t NextByte() { return FIn < FInEnd ? *FIn++ : 0xFFFFFFFFu; }
+
+    uint32_t FLow = 0;
+    uint32_t FRange = 0xFFFFFFFFu;
+    uint32_t FCode = 0;
+    const uint8_t* FIn;
+    const uint8_t* FInEnd;
+    bool FFailed = false;
+};
+
+}  // namespace kvd::ppm

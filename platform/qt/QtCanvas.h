@@ -1,0 +1,125 @@
+#pragma once
+// The canvas over QPainter: widgets (inside a paint event), images, printers and pictures.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+namespace kvd::qt {
+
+// The installed family a document's face name is drawn with: the metric-compatible Liberation faces for
+// the common Windows faces, the name itself otherwise (fontconfig then picks the closest match).
+QString ResolveFontFamily(const std::string& FaceName);
+// The Qt font for a canvas font (pixel size = the font's em height in logical units).
+QFont MakeQFont(const TCanvasFont& Font);
+
+class TQtCanvas : public TCanvas {
+public:
+    // Draws with a painter that is already active (a widget's paint event). The painter's state is
+    // restored when the canvas is destroyed. PPI 0 = the painter's device resolution.
+    explicit TQtCanvas(QPainter& Painter, int PPIX = 0, int PPIY = 0);
+    // Opens a painter of its own on the device (a QImage, QPrinter, QPdfWriter, QPicture ...).
+    explicit TQtCanvas(QPaintDevice* Device);
+    ~TQtCanvas() override;
+    TQtCanvas(const TQtCanvas&) = delete;
+    TQtCanvas& operator=(const TQtCanvas&) = delete;
+
+    QPainter& Painter() { return *FPainter; }
+    // The area a paint event asked for (device pixels); ClipRect() never reports more than it.
+    void SetUpdateRect(const TRect& R) { FUpdateRect = R; }
+
+    int PixelsPerInchX() const override { return FPPIX; }
+    int PixelsPerInchY() const override { return FPPIY; }
+    TSize DeviceSize() const override;
+
+    void TextOut(int X, int Y, std::u16string_view Text) override;
+    void ExtTextOut(int X, int Y, unsigned Options, const TRect* Rect, std::u16string_view Text,
+                    const int* Dx) override;
+    TSize TextExtent(std::u16string_view Text) override;
+    void CharExtents(std::u16string_view Text, std::vector<int>& Out) override;
+    TTextMetric TextMetrics() override;
+    bool OutlineMetrics(TOutlineMetric& Out) override;
+
+    void LineTo(int X, int Y) override;
+    void Rectangle(const TRect& R) override;
+    void Ellipse(const TRect& R) override;
+    void Polygon(const std::vector<TPoint>& Points) override;
+    void Polyline(const std::vector<TPoint>& Points) override;
+    void FillRect(const TRect& R) override;
+    void FrameRect(const TRect& R) override;
+    void DrawFocusRect(const TRect& R) override;
+    void DrawRaster(int X, int Y, const TRasterImage& Image) override;
+    void StretchDrawRaster(const TRect& R, const TRasterImage& Image) override;
+
+    TRect ClipRect() const override;
+    void IntersectClipRect(const TRect& R) override;
+    void ResetClip() override;
+    void SaveClip() override;
+    void RestoreClip() override;
+    void SetMapping(const TMapping& Mapping) override;
+
+protected:
+    void EndPaint();  // ends an owned painter (before the device is read back)
+
+private:
+    struct TRealizedFont {
+        TCanvasFont Key;
+        int CharExtra = 0;
+        QFont Font;
+        std::optional<QFontMetrics> Metrics;
+        std::optional<QFontMetricsF> MetricsF;
+    };
+    struct TSavedClip {
+        bool Enabled;
+        QRegion Region;
+        QTransform Transform;
+    };
+
+    void Init(int PPIX, int PPIY);
+    TRealizedFont& Realize();
+    void UsePen(bool Fill);  // pen and brush for outlines (Fill: also the brush)
+    QPen MakePen() const;
+    QBrush MakeBrush() const;
+    void FillCell(int X, int Y, int Width);
+    void DrawRun(int X, int Y, std::u16string_view Text, bool Rtl, const int* Dx);
+
+    std::unique_ptr<QPainter> FOwnedPainter;
+    QPainter* FPainter = nullptr;
+    int FPPIX = 96, FPPIY = 96;
+    QTransform FBaseTransform;
+    std::optional<TRect> FUpdateRect;
+    std::vector<TSavedClip> FClipStack;
+    std::optional<TRealizedFont> FRealized;
+};
+
+struct TQImageHolder {
+    std::unique_ptr<QImage> FImage;
+};
+
+// A canvas drawing into a TRasterImage; the image receives the drawing when the canvas is destroyed.
+class TQtRasterCanvas : private TQImageHolder, public TQtCanvas {
+public:
+    TQtRasterCanvas(TRasterImage& Image, int PPIX, int PPIY);
+    ~TQtRasterCanvas() override;
+
+private:
+    static QImage* Prepare(TQImageHolder& Holder, const TRasterImage& Image, int PPIX, int PPIY);
+    TRasterImage& FTarget;
+};
+
+QImage ToQImage(const TRasterImage& Image);  // a deep copy, ARGB32
+TRasterImage FromQImage(const QImage& Image);
+
+// Called once after the application object exists: reports the screen's logical resolution to the
+// platform layer and installs the image canvas factory.
+void InstallQtCanvasSupport();
+
+}  // namespace kvd::qt

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "container/PPM.h"
+#include "container/PpmModel.h"
+
+namespace kvd {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t kCanary = 0xA5;
+constexpr size_t kCanarySize = 64;
+
+Bytes RandomBytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& x : b) x = static_cast<uint8_t>(rng());
+    return b;
+}
+
+// Text with many distinct phrases, so that a deep model keeps creating contexts.
+Bytes VariedText(size_t n, uint32_t seed) {
+    static const char* const kWords[] = {
+        "alpha",   "bravo",   "charlie", "delta",  "echo",    "foxtrot", "golf",   "hotel",    "india",
+        "juliet",  "kilo",    "lima",    "mike",   "november", "oscar",  "papa",   "quebec",   "romeo",
+        "sierra",  "tango",   "uniform", "victor", "whiskey", "xray",    "yankee", "zulu",     "river",
+        "mountain", "window", "printer", "table",  "column",  "paragraph", "margin", "border", "style"};
+    constexpr size_t kCount = sizeof(kWords) / sizeof(kWords[0]);
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < n) {
+        s += "Line " + std::to_string(rng() % 100000) + ": ";
+        for (int w = 0, words = 3 + static_cast<int>(rng() % 9); w < words; ++w) {
+            s += kWords[rng() % kCount];
+            s += (rng() % 7 == 0) ? ", " : " ";
+        }
+        s += std::to_string(rng() % 1000) + ".\n";
+    }
+    s.resize(n);
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes EnglishText(size_t n) {
+    const std::string para =
+        "The document viewer lays out paragraphs with its own engine, prints them and saves them again. "
+        "Each block of a protected container is compressed on its own, so a damaged block never spoils "
+        "the others; the model starts from nothing at the beginning of every block.\n";
+    std::string s;
+    for (int i = 0; s.size() < n; ++i) s += std::to_string(i) + ". " + para;
+    s.resize(n);
+    return Bytes(s.begin(), s.end());
+}
+
+// Structured binary: little-endian records with slowly changing fields.
+Bytes BinaryRecords(size_t n) {
+    Bytes b;
+    for (uint32_t i = 0; b.size() < n; ++i) {
+        uint32_t v[4] = {i, i * 3 + 7, 0x10000u - i, (i * i) & 0xFFFF};
+        for (uint32_t x : v)
+            for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(x >> (8 * k)));
+    }
+    b.resize(n);
+    return b;
+}
+
+Bytes AllByteValues() {
+    Bytes b;
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 256; ++i) b.push_back(static_cast<uint8_t>(r == 1 ? 255 - i : i));
+    return b;
+}
+
+Bytes LongRuns() {
+    Bytes b;
+    b.insert(b.end(), 100000, 'a');
+    b.insert(b.end(), 5000, 0);
+    b.insert(b.end(), 70000, 0xFF);
+    for (int i = 0; i < 3000; ++i) b.push_back(static_cast<uint8_t>(i % 2 ? 'x' : 'y'));
+    b.insert(b.end(), 20000, 'b');
+    return b;
+}
+
+// Encodes into a buffer of exactly the bound plus a guard area that must stay untouched.
+Bytes Encode(const Bytes& in, int order, int mib, ppm::TPpmStatistics* stats = nullptr) {
+    const int32_t bound = PpmOutputBound(static_cast<int32_t>(in.size()));
+    Bytes out(bound + kCanarySize, kCanary);
+    int32_t n = ppm::EncodeBlock(in.data(), static_cast<int32_t>(in.size()), out.data(), order, mib, stats);
+    for (size_t i = bound; i < out.size(); ++i) EXPECT_EQ(out[i], kCanary) << "encoder wrote past the bound";
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, bound);
+    out.resize(n > 0 ? n : 0);
+    return out;
+}
+
+Bytes Decode(const Bytes& enc, int32_t expected, int32_t* produced = nullptr,
+             ppm::TPpmStatistics* stats = nullptr) {
+    Bytes out(expected + kCanarySize, kCanary);
+    int32_t n = ppm::DecodeBlock(enc.data(), static_cast<int32_t>(enc.size()), out.data(), expected, stats);
+    for (size_t i = expected; i < out.size(); ++i) EXPECT_EQ(out[i], kCanary) << "decoder wrote past the end";
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, expected);
+    if (produced) *produced = n;
+    out.resize(n);
+    return out;
+}
+
+struct TRoundTripCase {
+    const char* Name;
+    Bytes (*Make)();
+    int Order;
+    int MiB;
+};
+
+class PpmRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {};
+
+TEST_P(PpmRoundTrip, DecodesToTheInput) {
+    const TRoundTripCase& c = GetParam();
+    const Bytes in = c.Make();
+    const Bytes enc = Encode(in, c.Order, c.MiB);
+    ASSERT_GT(enc.size(), 4u);
+    EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size())), in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PpmRoundTrip,
+    ::testing::Values(
+        TRoundTripCase{"OneByteMode3", [] { return Bytes{'x'}; }, 5, 25},
+        TRoundTripCase{"OneByteMode4", [] { return Bytes{0}; }, 13, 100},
+        TRoundTripCase{"OneByteMode6", [] { return Bytes{0xFF}; }, 2, 10},
+        TRoundTripCase{"TextMode3", [] { return EnglishText(200000); }, 5, 25},
+        TRoundTripCase{"TextMode4", [] { return EnglishText(200000); }, 13, 100},
+        TRoundTripCase{"TextMode6", [] { return EnglishText(200000); }, 2, 10},
+        TRoundTripCase{"VariedTextMode3", [] { return VariedText(300000, 7); }, 5, 25},
+        TRoundTripCase{"BinaryMode3", [] { return BinaryRecords(150000); }, 5, 25},
+        TRoundTripCase{"BinaryMode4", [] { return BinaryRecords(150000); }, 13, 100},
+        TRoundTripCase{"RandomMode3", [] { return RandomBytes(6000, 1); }, 5, 25},
+        TRoundTripCase{"AllByteValuesMode3", AllByteValues, 5, 25},
+        TRoundTripCase{"AllByteValuesMode4", AllByteValues, 13, 100},
+        TRoundTripCase{"AllByteValuesMode6", AllByteValues, 2, 10},
+        TRoundTripCase{"LongRunsMode3", LongRuns, 5, 25},
+        TRoundTripCase{"LongRunsMode4", LongRuns, 13, 100},
+        TRoundTripCase{"LongRunsMode6", LongRuns, 2, 10},
+        // Small memory: the model restarts many times over the block.
+        TRoundTripCase{"VariedTextOrder16Tight", [] { return VariedText(400000, 3); }, 16, 1},
+        TRoundTripCase{"BinaryOrder8Tight", [] { return BinaryRecords(400000); }, 8, 1},
+        TRoundTripCase{"RandomOrder3Tight", [] { return RandomBytes(300000, 9); }, 3, 1}),
+    [](const ::testing::TestParamInfo<TRoundTripCase>& i) { return std::string(i.param.Name); });
+
+class PpmEveryOrder : public ::testing::TestWithParam<int> {};
+
+TEST_P(PpmEveryOrder, RoundTripsMixedData) {
+    Bytes in = VariedText(30000, 11);
+    Bytes bin = BinaryRecords(10000);
+    in.insert(in.end(), bin.begin(), bin.end());
+    in.insert(in.end(), 2000, 0);
+    const Bytes enc = Encode(in, GetParam(), 1);
+    ASSERT_GT(enc.size(), 4u);
+    EXPECT_LT(enc.size(), in.size() / 2);
+    EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size())), in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PpmEveryOrder, ::testing::Range(1, 17));
+
+TEST(PpmCoder, HeaderWordsOfTheModes) {
+    const Bytes in{'a', 'b'};
+    struct {
+        int Order, MiB;
+        uint32_t Word;
+    } const cases[] = {{5, 25, 0x6184}, {13, 100, 0x663C}, {2, 10, 0x6091}};
+    for (const auto& c : cases) {
+        const Bytes enc = Encode(in, c.Order, c.MiB);
+        ASSERT_GE(enc.size(), 4u);
+        const uint32_t h = enc[0] | (enc[1] << 8) | (enc[2] << 16) | (static_cast<uint32_t>(enc[3]) << 24);
+        EXPECT_EQ(h, c.Word);
+    }
+}
+
+TEST(PpmCoder, OneByteIsHeaderPlusAFewCoderBytes) {
+    const Bytes enc = Encode(Bytes{'q'}, 5, 25);
+    EXPECT_GE(enc.size(), 8u);
+    EXPECT_LE(enc.size(), 12u);
+}
+
+TEST(PpmCoder, RandomDataGrowsOnlySlightly) {
+    const Bytes in = RandomBytes(6000, 42);
+    const Bytes enc = Encode(in, 13, 100);
+    EXPECT_GT(enc.size(), 6000u);
+    EXPECT_LT(enc.size(), 6300u);
+    EXPECT_EQ(Decode(enc, 6000), in);
+}
+
+TEST(PpmCoder, RandomDataInMode4StaysInsideTheBound) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        const Bytes in = RandomBytes(200000 * seed, seed);
+        const Bytes enc = Encode(in, 13, 100);  // checks the guard area behind the bound
+        ASSERT_GT(enc.size(), 0u);
+        EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size())), in);
+    }
+}
+
+TEST(PpmCoder, MemoryExhaustionRestartsAtTheSameSymbolInBothDirections) {
+    const Bytes in = VariedText(40000, 2026);
+    ppm::TPpmStatistics encStats, decStats;
+    const Bytes enc = Encode(in, 13, 1, &encStats);
+    ASSERT_GT(enc.size(), 4u);
+    EXPECT_GE(encStats.ReserveCuts, 1u);
+    EXPECT_GE(encStats.Restarts, 1u);
+    int32_t produced = 0;
+    EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size()), &produced, &decStats), in);
+    EXPECT_EQ(decStats.Restarts, encStats.Restarts);
+    EXPECT_EQ(decStats.ReserveCuts, encStats.ReserveCuts);
+}
+
+TEST(PpmCoder, AmpleMemoryNeverRestarts) {
+    const Bytes in = VariedText(40000, 2026);
+    ppm::TPpmStatistics stats;
+    Encode(in, 13, 100, &stats);
+    EXPECT_EQ(stats.Restarts, 0u);
+    EXPECT_EQ(stats.ReserveCuts, 0u);
+}
+
+TEST(PpmCoder, DecoderStopsAtTheExpectedLength) {
+    const Bytes in = EnglishText(5000);
+    const Bytes enc = Encode(in, 5, 25);
+    int32_t produced = 0;
+    const Bytes out = Decode(enc, 1234, &produced);
+    EXPECT_EQ(produced, 1234);
+    EXPECT_EQ(out, Bytes(in.begin(), in.begin() + 1234));
+}
+
+TEST(PpmCoder, DecoderEndsAtTheEndMarkerBeforeTheExpectedLength) {
+    const Bytes in = EnglishText(3000);
+    const Bytes enc = Encode(in, 5, 25);
+    int32_t produced = 0;
+    EXPECT_EQ(Decode(enc, 10000, &produced), in);
+    EXPECT_EQ(produced, 3000);
+}
+
+TEST(PpmCoder, DecoderRejectsHeadersOfOtherVariants) {
+    const Bytes in = EnglishText(1000);
+    Bytes enc = Encode(in, 5, 25);
+    for (uint32_t word : {0x5184u, 0x7184u, 0x0184u, 0xF184u, 0x16184u, 0x80006184u}) {
+        Bytes bad = enc;
+        for (int i = 0; i < 4; ++i) bad[i] = static_cast<uint8_t>(word >> (8 * i));
+        int32_t produced = -1;
+        Decode(bad, 1000, &produced);
+        EXPECT_EQ(produced, 0) << std::hex << word;
+    }
+    int32_t produced = -1;
+    Decode(Bytes(enc.begin(), enc.begin() + 3), 1000, &produced);
+    EXPECT_EQ(produced, 0);
+}
+
+TEST(PpmCoder, DamagedStreamsNeverOverrunTheOutput) {
+    const Bytes in = VariedText(20000, 5);
+    const Bytes enc = Encode(in, 5, 25);
+    std::mt19937 rng(77);
+    for (int round = 0; round < 40; ++round) {
+        Bytes bad = enc;
+        if (round % 4 == 0) {
+            bad.resize(4 + rng() % (bad.size() - 4));  // truncated: the coder reads ones past the end
+        } else {
+            for (int k = 0; k < 1 + round % 5; ++k) bad[4 + rng() % (bad.size() - 4)] ^= 1u << (rng() % 8);
+        }
+        Decode(bad, static_cast<int32_t>(in.size()));  // checks the guard area and the length
+    }
+}
+
+TEST(PpmCoder, InvalidArgumentsFail) {
+    const Bytes in{'a'};
+    Bytes out(PpmOutputBound(1));
+    EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 0, 25), 0);
+    EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 17, 25), 0);
+    EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 5, 0), 0);
+    EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 5, 257), 0);
+    EXPECT_EQ(PpmEncodeBlock(in.data(), -1, out.data(), 5, 25), 0);
+}
+
+}  // namespace
+}  // namespace kvd

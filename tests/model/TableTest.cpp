@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "model/RVTable.h"
+#include "ModelTestUtil.h"
+
+using namespace kvd;
+using namespace kvd::test;
+
+TEST(Table, NewCellsHoldOneEmptyTextItem) {
+    TModelFixture f;
+    TRVTableItemInfo t(2, 3, &f.Data);
+    EXPECT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.ColCount(), 3);
+    EXPECT_EQ(t.StyleNo, rvikTable);
+    TRVTableCellData* c = t.Cells(1, 2);
+    ASSERT_EQ(c->ItemCount(), 1);
+    EXPECT_EQ(c->GetItem(0)->StyleNo, 0);
+    EXPECT_EQ(c->GetItemParaNo(0), 0);
+    EXPECT_EQ(c->GetItemTextR(0), "");
+    EXPECT_TRUE(c->IsParagraphStart(0));
+}
+
+TEST(Table, MainCellOfACoveredSlot) {
+    TRVTableItemInfo t(4, 4, nullptr);
+    ASSERT_TRUE(t.MergeCells(0, 1, 3, 2));  // 2 rows x 3 columns from (0, 1)
+    EXPECT_EQ(t.Cells(1, 2), nullptr);
+    int r = -1, c = -1;
+    // (1, 2): the nearest cell to its left in row 1 is (1, 0), which does not reach; one row up finds (0, 1).
+    EXPECT_EQ(t.GetMainCell(1, 2, r, c), t.Cells(0, 1));
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(t.GetMainCell(2, 2, r, c), t.Cells(2, 2));
+    EXPECT_EQ(t.GetMainCell(1, 0, r, c), t.Cells(1, 0));
+    EXPECT_EQ(t.GetMainCell(9, 0, r, c), nullptr);
+}
+
+TEST(Table, MergeClipsToTheTable) {
+    TRVTableItemInfo wide(2, 3, nullptr);
+    EXPECT_TRUE(wide.MergeCells(0, 1, 5, 1));  // reaches past the last column
+    EXPECT_EQ(wide.Cells(0, 1)->ColSpan, 2);
+    EXPECT_EQ(wide.Cells(0, 2), nullptr);
+    EXPECT_FALSE(wide.MergeCells(1, 2, 4, 1));  // clipped to 1 x 1: nothing happens
+
+    TRVTableItemInfo t(2, 2, nullptr);
+    EXPECT_TRUE(t.MergeCells(0, 0, 9, 9));
+    EXPECT_EQ(t.Cells(0, 0)->ColSpan, 2);
+    EXPECT_EQ(t.Cells(0, 0)->RowSpan, 2);
+    EXPECT_EQ(t.Cells(1, 1), nullptr);
+    EXPECT_FALSE(t.MergeCells(0, 0, 2, 2));  // already spans it
+}
+
+TEST(Table, MergeRefusals) {
+    TRVTableItemInfo t(3, 3, nullptr);
+    try {
+        t.MergeCells(0, 0, 0, 2);
+        FAIL();
+    } catch (const EZovaVaveError& e) {
+        EXPECT_STREQ(e.what(), "Parameters for cell merging are not correct");
+    }
+    ASSERT_TRUE(t.MergeCells(1, 1, 2, 2));
+    EXPECT_FALSE(t.MergeCells(0, 0, 2, 2));  // (1, 1) would stick out of the rectangle
+    EXPECT_NE(t.Cells(0, 1), nullptr);
+    EXPECT_FALSE(t.MergeCells(1, 2, 1, 1));  // nothing to merge
+}
+
+TEST(Table, SubDocumentsAreThePresentCellsInRowOrder) {
+    TRVTableItemInfo t(2, 2, nullptr);
+    t.MergeCells(0, 0, 2, 1);
+    std::vector<TCustomRVData*> docs;
+    t.GetSubDocuments(docs);
+    EXPECT_EQ(docs, (std::vector<TCustomRVData*>{t.Cells(0, 0), t.Cells(1, 0), t.Cells(1, 1)}));
+}

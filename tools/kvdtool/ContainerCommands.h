@@ -1,0 +1,16 @@
+#pragma once
+// Container helpers shared by kvdtool's commands.
+#include <memory>
+#include <string>
+
+#include "platform/Streams.h"
+
+namespace kvdtool {
+
+// The content of FileName as a memory stream: a container (file starting with "AACS") is decoded with
+// Password, anything else is returned as it is. The file itself is never modified, also when the
+// container's block chain needs repairing. Raises the container's messages on failure.
+std::unique_ptr<kvd::TMemoryStream> ReadDocumentContent(const std::string& FileName,
+                                                        const std::string& Password);
+
+}  // namespace kvdtool
