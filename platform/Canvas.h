@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Colors.h"
+#include "platform/Font.h"
 #include "platform/Geometry.h"
 #include "platform/Raster.h"
 
@@ -29,7 +30,6 @@ constexpr TCanvasFontStyles cfsItalic = 2;
 constexpr TCanvasFontStyles cfsUnderline = 4;
 constexpr TCanvasFontStyles cfsStrikeOut = 8;
 
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
 // The code page that ANSI text in a font of this character set is written in. The default character set
 // (1) and unknown sets use the system ANSI code page (CP_ACP).

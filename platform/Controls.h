@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/Cursors.h"
 #include "platform/Colors.h"
 #include "platform/Font.h"
 #include "platform/StringList.h"
@@ -47,9 +48,6 @@ private:
 
 class TWinControl;
 
-using TCursor = int;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crDrag = -12;
 
 enum THelpType : uint8_t { htKeyword, htContext };
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };

@@ -2,9 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <utility>
-
-#include "platform/Classes.h"
 
 namespace kvd {
 
@@ -20,32 +17,7 @@ TCursorRegistry& Registry() {
     return r;
 }
 
-const std::pair<TCursor, const char*> kCursorIdents[] = {
-    {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
-    {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
-    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
-    {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
-    {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
-    {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
-    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
-    {crSizeAll, "crSizeAll"},
-};
-
 }  // namespace
-
-std::optional<std::string> CursorToIdent(TCursor Cursor) {
-    for (const auto& [value, name] : kCursorIdents)
-        if (value == Cursor) return std::string(name);
-    return std::nullopt;
-}
-
-std::optional<TCursor> IdentToCursor(std::string_view Ident) {
-    for (const auto& [value, name] : kCursorIdents)
-        if (SameText(Ident, name)) return value;
-    // The old name of crSizeAll.
-    if (SameText(Ident, "crSize")) return crSizeAll;
-    return std::nullopt;
-}
 
 void RegisterCursor(TCursor Cursor, TCursorDescription Description) {
     auto& r = Registry();

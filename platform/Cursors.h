@@ -36,10 +36,6 @@ constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 
-// Identifiers of the system cursor numbers, as component streams write them ("crHandPoint").
-std::optional<std::string> CursorToIdent(TCursor Cursor);
-std::optional<TCursor> IdentToCursor(std::string_view Ident);
-
 // What a registered cursor number shows: either one of the system shapes above, or a picture of its own.
 // A picture is given as rows of equal length: 'X' black, '.' white, any other character transparent.
 struct TCursorDescription {

@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BoolQueries, WithStyleSheet) {
     TRVStyle style;
+    style.TextStyles().Clear();
+    style.ParaStyles().Clear();
     style.TextStyles().Add();
     TFontInfo& jump = style.TextStyles().Add();
     jump.Jump = true;
@@ -367,6 +369,7 @@ TEST(Defaults, NewItems) {
     EXPECT_EQ(br.Style, 0);
     EXPECT_EQ(br.LineWidth, 1);
     TRVStyle style;
+    style.TextStyles().Clear();
     style.TextStyles().Add().Color = 0x123456;
     EXPECT_EQ(br.LineColor(&style), 0x123456);
     br.Color = 0xFF;

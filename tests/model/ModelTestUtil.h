@@ -61,6 +61,9 @@ struct TModelFixture {
     TRVDataHostSettings Host;
     TCustomRVData Data;
     TModelFixture() {
+        // A new sheet starts with its initial styles; these tests want exactly the ones below.
+        Style.TextStyles().Clear();
+        Style.ParaStyles().Clear();
         Style.TextStyles().Add().StyleName = "Normal";
         for (int i = 0; i < 3; ++i) Style.ParaStyles().Add();
         Host.StyleSheet = &Style;

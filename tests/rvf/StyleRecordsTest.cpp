@@ -20,17 +20,17 @@ std::string Bytes(TMemoryStream& s) {
 }
 
 template <class TColl>
-std::string Write(const TColl& c, const TRVStyleRecordWriteParams& p = {}) {
+std::string Write(const TColl& c) {
     TMemoryStream s;
-    WriteStyleCollection(s, c, p);
+    WriteStyleCollection(s, c);
     return Bytes(s);
 }
 
 template <class TColl>
-bool Read(const std::string& bytes, TColl& c, const TRVStyleRecordReadParams& p = {}) {
+bool Read(const std::string& bytes, TColl& c) {
     TMemoryStream s(bytes);
     bool error = false;
-    ReadStyleCollection(s, c, p, error);
+    ReadStyleCollection(s, c, error);
     EXPECT_EQ(s.Position(), s.Size());
     return error;
 }
@@ -58,9 +58,11 @@ TEST(StyleRecords, TwoParagraphStylesAreTheDocumentedBytes) {
     TParaInfos paras;
     paras.Add();
     paras.Add().SpaceBefore = 200;
-    std::string expected = std::string("\x0E\x01") + Name("StyleName") + Str("Paragraph Style") + '\0' +
-                           '\x01' + Name("StyleName") + Str("Paragraph Style") + Name("SpaceBefore") +
-                           "\x03\xC8" + '\0' + '\0' + '\0';
+    // The tab collection is always written, even when empty.
+    std::string expected = std::string("\x0E\x01") + Name("StyleName") + Str("Paragraph Style") +
+                           Name("Tabs") + "\x0E" + '\0' + '\0' + '\x01' + Name("StyleName") +
+                           Str("Paragraph Style") + Name("SpaceBefore") + "\x03\xC8\x00"s + Name("Tabs") +
+                           "\x0E" + '\0' + '\0' + '\0';
     EXPECT_EQ(Write(paras), expected);
 }
 
@@ -189,33 +191,37 @@ TEST(StyleRecords, MarkerFontStoresOnlyWhatDiffers) {
 // ---- image lists and pictures ----
 
 TEST(StyleRecords, ImageListTravelsAsTag) {
-    int a = 0, b = 0;  // stand-ins: image lists are only referred to
-    auto* listA = reinterpret_cast<TCustomImageList*>(&a);
-    auto* listB = reinterpret_cast<TCustomImageList*>(&b);
+    TCustomImageList listA, listB;
+    listA.SetTag(7);
     TRVListInfos lists;
     TRVListLevel& level = lists.Add().Levels.Add();
     level.ListType = rvlstImageList;
-    level.ImageList = listA;
-    TRVStyleRecordWriteParams wp;
-    wp.ImageListTag = [&](const TCustomImageList* il) { return il == listA ? 7 : -1; };
-    std::string bytes = Write(lists, wp);
+    EXPECT_FALSE(HasName(Write(lists), "ILTag"));  // no image list: nothing written
+    level.ImageList = &listA;
+    std::string bytes = Write(lists);
     EXPECT_NE(bytes.find(Name("ILTag") + "\x02\x07"), std::string::npos);
     EXPECT_FALSE(HasName(bytes, "ImageList"));
-    EXPECT_FALSE(HasName(Write(lists), "ILTag"));  // no way to name the list: nothing written
 
     TRVListInfos back;
-    TRVStyleRecordReadParams rp;
     int asked = -1;
-    rp.ImageListNeeded = [&](int tag) {
+    back.ImageListNeeded = [&](int tag) {
         asked = tag;
-        return listB;
+        return &listB;
     };
-    Read(bytes, back, rp);
+    Read(bytes, back);
     EXPECT_EQ(asked, 7);
-    EXPECT_EQ(back[0].Levels[0].ImageList, listB);
+    EXPECT_EQ(back[0].Levels[0].ImageList, &listB);
     TRVListInfos noView;
     Read(bytes, noView);
     EXPECT_EQ(noView[0].Levels[0].ImageList, nullptr);
+
+    // Through a record, the request comes from the read parameters.
+    TRVStyle style;
+    TRVStyleRecordReadParams p;
+    p.ImageListNeeded = [&](int tag) { return tag == 7 ? &listB : nullptr; };
+    TMemoryStream in(bytes);
+    ASSERT_EQ(ReadStyleRecord(in, style, rvsrkListStyles, p).Result, rvsrReplaced);
+    EXPECT_EQ(style.ListStyles()[0].Levels[0].ImageList, &listB);
 }
 
 class TTestPicture : public TGraphic {
@@ -286,7 +292,7 @@ TEST(StyleRecords, BadPropertiesAreReportedAndSkipped) {
                        Name("Size") + Str("12") +                             // wrong kind
                        Name("Alignment") + "\x07" + Name("rvaNowhere") +      // unknown value
                        Name("Style") + "\x0B" + Name("fsBold") + Name("fsBlink") + '\0' +  // unknown member
-                       Name("Charset") + "\x04\x00\x01\x00\x00"s +                         // out of range
+                       Name("Charset") + "\x07" + Name("KLINGON_CHARSET") +  // unknown identifier
                        Name("FontName") + Str("Tahoma") + Name("Color") + "\x07" + Name("clBlue");
     TFontInfos text;
     EXPECT_TRUE(Read(std::string("\x0E\x01") + item + '\0' + '\0', text));
@@ -314,7 +320,7 @@ TEST(StyleRecords, ReadAcceptsOtherValueFormsAndOrderIndexes) {
     TFontInfos text;
     EXPECT_FALSE(Read(b, text));
     EXPECT_EQ(text[0].StyleName, "Hi");
-    EXPECT_EQ(text[0].FontName, "caf\xC3\xA9");
+    EXPECT_EQ(text[0].FontName, "caf\xE9");  // held in the ANSI code page
     EXPECT_EQ(text[0].Color, 0xFF);
     EXPECT_TRUE(text[0].Jump);
 }
@@ -351,7 +357,7 @@ TEST(StyleRecords, WholeDocumentRecordReplacesTheSheet) {
     ASSERT_EQ(style.TextStyles().Count(), 6);
     auto r = ReadRecord(TwoTextStyles(), style, rvsrkTextStyles);
     EXPECT_EQ(r.Result, rvsrReplaced);
-    EXPECT_FALSE(r.StyleReadError);
+    EXPECT_EQ(r.Warnings, 0u);
     ASSERT_EQ(style.TextStyles().Count(), 2);
     EXPECT_EQ(style.TextStyles()[0].StyleName, "First");
     EXPECT_EQ(style.TextStyles()[1].StyleName, "Second");
@@ -430,7 +436,7 @@ TEST(StyleRecords, ParagraphAndListRecordsReplaceTheirCollections) {
 
 void SetEverything(TFontInfo& f) {
     f.BaseStyleNo = 2;
-    f.StyleName = "Every \xC3\xA9";  // UTF-8 form of a non-ASCII name
+    f.StyleName = "Every \xE9";  // not plain ASCII: the UTF-8 form
     f.Standard = false;
     f.StyleTemplateId = 17;
     f.Charset = 238;
@@ -494,7 +500,7 @@ void SetEverything(TParaInfo& p) {
 
 void SetEverything(TRVListInfo& l) {
     l.BaseStyleNo = 0;
-    l.StyleName = "\xE4\xB8\xAD\xE6\x96\x87";  // Chinese: the wide string form
+    l.StyleName = "\xE9";  // UTF-8 no shorter than twice the length: the wide form
     l.Standard = false;
     l.StyleTemplateId = 3;
     l.OneLevelPreview = true;
@@ -583,9 +589,9 @@ TEST(StyleRecords, EveryPropertySurvivesARoundTrip) {
                             "Font.Name",       "Font.Pitch",       "Font.Style",
                             "Options",         "FormatStringCode", "FormatStringWCode",
                             "ListType",        "OneLevelPreview",  "LstID"});
-    EXPECT_NE(tb.find(Name("StyleName") + "\x14"), std::string::npos);      // UTF-8 form
-    EXPECT_NE(pb.find(Name("StyleName") + "\x0C"), std::string::npos);      // long string
-    EXPECT_NE(lb.find(Name("StyleName") + "\x12\x02"), std::string::npos);  // wide string, two units
+    EXPECT_NE(tb.find(Name("StyleName") + "\x14"), std::string::npos);       // UTF-8 form
+    EXPECT_NE(pb.find(Name("StyleName") + "\x0C"), std::string::npos);       // long string
+    EXPECT_NE(lb.find(Name("StyleName") + "\x12\x01"s), std::string::npos);  // wide string, one unit
 
     TFontInfos text2;
     TParaInfos paras2;
@@ -598,7 +604,7 @@ TEST(StyleRecords, EveryPropertySurvivesARoundTrip) {
     EXPECT_EQ(Write(lists2), lb);
 
     // Spot checks that the values, not only the bytes, came back.
-    EXPECT_EQ(text2[0].StyleName, "Every \xC3\xA9");
+    EXPECT_EQ(text2[0].StyleName, "Every \xE9");
     EXPECT_EQ(text2[0].Protection, 0x3FF);
     EXPECT_EQ(text2[0].JumpCursor, 555);
     EXPECT_EQ(paras2[0].Tabs[0].Position(), 50);
@@ -608,7 +614,7 @@ TEST(StyleRecords, EveryPropertySurvivesARoundTrip) {
     EXPECT_EQ(lists2[0].ListId(), 2147483646);
     EXPECT_EQ(lists2[0].Levels[0].FormatStringW, u"\u2022\u25E6");
     EXPECT_EQ(lists2[0].Levels[0].Font().Size(), 14);
-    EXPECT_EQ(lists2[0].StyleName, "\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_EQ(lists2[0].StyleName, "\xE9");
 }
 
 }  // namespace
