@@ -29,7 +29,8 @@ void BM_AppendAndDeleteTextItems(benchmark::State& state) {
         TCustomRVData data;
         data.SetHost(&host);
         size_t before = HeapInUse();
-        for (int i = 0; i < count; ++i) data.AppendText("word " + std::to_string(i % 1000), 0, i % 7 == 0 ? 0 : -1, TRVTag());
+        for (int i = 0; i < count; ++i)
+            data.AppendText("word " + std::to_string(i % 1000), 0, i % 7 == 0 ? 0 : -1, TRVTag());
         size_t after = HeapInUse();
         bytesPerItem = static_cast<double>(after - before) / count;
         benchmark::DoNotOptimize(data.ItemCount());

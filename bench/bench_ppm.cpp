@@ -1,13 +1,16 @@
 // PPM block coder against the external PPM archiver, bzip2 -6 and zlib level 5 on a text corpus of >= 20 MB
 // made of the documentation installed on the machine (files concatenated in sorted path order).
+// Speeds are MB per second of CPU time (user + system, the child's for the external archiver), so that other
+// load on a shared machine does not decide the comparison.
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,12 +32,12 @@ std::vector<uint8_t> BuildCorpus() {
     std::vector<std::string> files;
     for (const char* root : {"/usr/share/common-licenses", "/usr/share/doc"}) {
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
             std::string ext = it->path().extension().string();
-            if (ext == ".gz" || ext == ".bz2" || ext == ".xz" || ext == ".zip" || ext == ".png" || ext == ".gif" ||
-                ext == ".jpg")
+            if (ext == ".gz" || ext == ".bz2" || ext == ".xz" || ext == ".zip" || ext == ".png" ||
+                ext == ".gif" || ext == ".jpg")
                 continue;
             files.push_back(it->path().string());
         }
@@ -66,9 +69,17 @@ std::map<std::string, TResult>& Results() {
     return r;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+// CPU time of the calling thread.
+struct TCpuClock {
+    using time_point = double;
+    static double now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec + ts.tv_nsec * 1e-9;
+    }
+};
+
+double Seconds(double a, double b) { return b - a; }
 
 double MBs(size_t bytes, double seconds) { return seconds > 0 ? bytes / 1e6 / seconds : 0; }
 
@@ -85,7 +96,8 @@ void Report(benchmark::State& state, const std::string& name, size_t size, doubl
 }
 
 // The whole corpus through one PPM block per BlockSize bytes (0: a single block).
-void BM_Ppm(benchmark::State& state, int order, int mib, int32_t blockSize, std::string name) {
+// Speeds are the best of Reps runs, which filters out other load on the machine.
+void BM_Ppm(benchmark::State& state, int order, int mib, int32_t blockSize, int reps, std::string name) {
     const std::vector<uint8_t>& in = Corpus();
     const int32_t n = static_cast<int32_t>(in.size());
     const int32_t block = blockSize > 0 ? blockSize : n;
@@ -93,39 +105,41 @@ void BM_Ppm(benchmark::State& state, int order, int mib, int32_t blockSize, std:
     std::vector<int32_t> plain;
     size_t total = 0;
     uint32_t restarts = 0;
-    double cs = 0, ds = 0;
+    double cs = 1e30, ds = 1e30;
     bool ok = true;
     for (auto _ : state) {
-        packed.clear();
-        plain.clear();
-        total = 0;
-        restarts = 0;
-        auto t0 = std::chrono::steady_clock::now();
-        for (int32_t pos = 0; pos < n; pos += block) {
-            const int32_t len = std::min(block, n - pos);
-            std::vector<uint8_t> out(kvd::PpmOutputBound(len));
-            kvd::ppm::TPpmStatistics stats;
-            const int32_t m = kvd::ppm::EncodeBlock(in.data() + pos, len, out.data(), order, mib, &stats);
-            if (m <= 0) ok = false;
-            out.resize(std::max(m, 0));
-            total += out.size();
-            restarts += stats.Restarts;
-            packed.push_back(std::move(out));
-            plain.push_back(len);
+        for (int rep = 0; rep < reps; ++rep) {
+            packed.clear();
+            plain.clear();
+            total = 0;
+            restarts = 0;
+            auto t0 = TCpuClock::now();
+            for (int32_t pos = 0; pos < n; pos += block) {
+                const int32_t len = std::min(block, n - pos);
+                std::vector<uint8_t> out(kvd::PpmOutputBound(len));
+                kvd::ppm::TPpmStatistics stats;
+                const int32_t m = kvd::ppm::EncodeBlock(in.data() + pos, len, out.data(), order, mib, &stats);
+                if (m <= 0) ok = false;
+                out.resize(std::max(m, 0));
+                total += out.size();
+                restarts += stats.Restarts;
+                packed.push_back(std::move(out));
+                plain.push_back(len);
+            }
+            auto t1 = TCpuClock::now();
+            std::vector<uint8_t> back(n);
+            int32_t pos = 0;
+            for (size_t i = 0; i < packed.size(); ++i) {
+                const int32_t m = kvd::PpmDecodeBlock(
+                    packed[i].data(), static_cast<int32_t>(packed[i].size()), back.data() + pos, plain[i]);
+                if (m != plain[i]) ok = false;
+                pos += plain[i];
+            }
+            auto t2 = TCpuClock::now();
+            ok = ok && back == in;
+            cs = std::min(cs, Seconds(t0, t1));
+            ds = std::min(ds, Seconds(t1, t2));
         }
-        auto t1 = std::chrono::steady_clock::now();
-        std::vector<uint8_t> back(n);
-        int32_t pos = 0;
-        for (size_t i = 0; i < packed.size(); ++i) {
-            const int32_t m = kvd::PpmDecodeBlock(packed[i].data(), static_cast<int32_t>(packed[i].size()),
-                                                  back.data() + pos, plain[i]);
-            if (m != plain[i]) ok = false;
-            pos += plain[i];
-        }
-        auto t2 = std::chrono::steady_clock::now();
-        ok = ok && back == in;
-        cs = Seconds(t0, t1);
-        ds = Seconds(t1, t2);
         state.SetIterationTime(cs + ds);
     }
     state.counters["restarts"] = restarts;
@@ -140,13 +154,13 @@ void BM_Zlib5(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<uint8_t> out(compressBound(in.size()));
         size = out.size();
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = TCpuClock::now();
         ok = compress2(out.data(), &size, in.data(), in.size(), 5) == Z_OK;
-        auto t1 = std::chrono::steady_clock::now();
+        auto t1 = TCpuClock::now();
         std::vector<uint8_t> back(in.size());
         uLongf backSize = back.size();
         ok = ok && uncompress(back.data(), &backSize, out.data(), size) == Z_OK && back == in;
-        auto t2 = std::chrono::steady_clock::now();
+        auto t2 = TCpuClock::now();
         cs = Seconds(t0, t1);
         ds = Seconds(t1, t2);
         state.SetIterationTime(cs + ds);
@@ -163,15 +177,15 @@ void BM_Bzip2_6(benchmark::State& state) {
         std::vector<char> out(in.size() + in.size() / 100 + 600);
         size = static_cast<unsigned>(out.size());
         std::vector<char> src(in.begin(), in.end());
-        auto t0 = std::chrono::steady_clock::now();
-        ok = BZ2_bzBuffToBuffCompress(out.data(), &size, src.data(), static_cast<unsigned>(src.size()), 6, 0, 0) ==
-             BZ_OK;
-        auto t1 = std::chrono::steady_clock::now();
+        auto t0 = TCpuClock::now();
+        ok = BZ2_bzBuffToBuffCompress(out.data(), &size, src.data(), static_cast<unsigned>(src.size()), 6, 0,
+                                      0) == BZ_OK;
+        auto t1 = TCpuClock::now();
         std::vector<char> back(in.size());
         unsigned backSize = static_cast<unsigned>(back.size());
         ok = ok && BZ2_bzBuffToBuffDecompress(back.data(), &backSize, out.data(), size, 0, 0) == BZ_OK &&
              std::equal(back.begin(), back.end(), src.begin());
-        auto t2 = std::chrono::steady_clock::now();
+        auto t2 = TCpuClock::now();
         cs = Seconds(t0, t1);
         ds = Seconds(t1, t2);
         state.SetIterationTime(cs + ds);
@@ -179,8 +193,8 @@ void BM_Bzip2_6(benchmark::State& state) {
     Report(state, "bzip2 -6", size, cs, ds, ok);
 }
 
-// Runs a command without a shell; true when it exits with 0.
-bool Run(const std::vector<std::string>& args) {
+// Runs a command without a shell; true when it exits with 0. CpuSeconds receives the child's CPU time.
+bool Run(const std::vector<std::string>& args, double& CpuSeconds) {
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -195,12 +209,15 @@ bool Run(const std::vector<std::string>& args) {
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    CpuSeconds =
+        ru.ru_utime.tv_sec + ru.ru_utime.tv_usec * 1e-6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec * 1e-6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The external archiver's PPM codec at the same order and memory, single-threaded, on the same bytes.
-void BM_External(benchmark::State& state) {
+void BM_External(benchmark::State& state, int reps) {
     const std::vector<uint8_t>& in = Corpus();
     const fs::path dir = fs::temp_directory_path() / ("kvd_bench_ppm_" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -209,22 +226,22 @@ void BM_External(benchmark::State& state) {
         std::ofstream f(src, std::ios::binary);
         f.write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
     }
-    double cs = 0, ds = 0;
+    double cs = 1e30, ds = 1e30;
     size_t size = 0;
     bool ok = true;
     for (auto _ : state) {
-        fs::remove(arc);
-        fs::remove_all(outDir);
-        auto t0 = std::chrono::steady_clock::now();
-        ok = Run({"7zz", "a", "-bd", "-mmt=1", "-m0=PPMd:o=5:mem=25m", arc.string(), src.string()});
-        auto t1 = std::chrono::steady_clock::now();
-        ok = ok && Run({"7zz", "x", "-bd", "-mmt=1", "-o" + outDir.string(), arc.string()});
-        auto t2 = std::chrono::steady_clock::now();
-        std::error_code ec;
-        size = ok ? static_cast<size_t>(fs::file_size(arc, ec)) : 0;
-        ok = ok && fs::file_size(outDir / "corpus.txt", ec) == in.size();
-        cs = Seconds(t0, t1);
-        ds = Seconds(t1, t2);
+        for (int rep = 0; rep < reps && ok; ++rep) {
+            fs::remove(arc);
+            fs::remove_all(outDir);
+            double c = 0, d = 0;
+            ok = Run({"7zz", "a", "-bd", "-mmt=1", "-m0=PPMd:o=5:mem=25m", arc.string(), src.string()}, c);
+            ok = ok && Run({"7zz", "x", "-bd", "-mmt=1", "-o" + outDir.string(), arc.string()}, d);
+            cs = std::min(cs, c);
+            ds = std::min(ds, d);
+            std::error_code ec;
+            size = ok ? static_cast<size_t>(fs::file_size(arc, ec)) : 0;
+            ok = ok && fs::file_size(outDir / "corpus.txt", ec) == in.size();
+        }
         state.SetIterationTime(cs + ds);
     }
     fs::remove_all(dir);
@@ -239,30 +256,37 @@ void BM_External(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     std::printf("corpus: %zu bytes\n", Corpus().size());
-    auto ppm = [](const char* name, int order, int mib, int32_t block) {
-        benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { BM_Ppm(s, order, mib, block, name); })
+    auto ppm = [](const char* name, int order, int mib, int32_t block, int reps) {
+        benchmark::RegisterBenchmark(name,
+                                     [=](benchmark::State& s) { BM_Ppm(s, order, mib, block, reps, name); })
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     };
     // One block over the whole corpus: the same model size and order as the external archiver.
-    ppm("mode 3 (o5 25MiB) one stream", 5, 25, 0);
-    ppm("mode 3 (o5 25MiB) 1 MiB blocks", 5, 25, 1048576);
-    ppm("mode 4 (o13 100MiB) 1.5 MiB blocks", 13, 100, 1572864);
-    ppm("mode 6 (o2 10MiB) 512 KiB blocks", 2, 10, 524288);
-    benchmark::RegisterBenchmark("7z PPMd o=5 mem=25m", BM_External)
+    ppm("mode 3 (o5 25MiB) one stream", 5, 25, 0, 5);
+    ppm("mode 3 (o5 25MiB) 1 MiB blocks", 5, 25, 1048576, 3);
+    ppm("mode 4 (o13 100MiB) 1.5 MiB blocks", 13, 100, 1572864, 1);
+    ppm("mode 6 (o2 10MiB) 512 KiB blocks", 2, 10, 524288, 1);
+    benchmark::RegisterBenchmark("7z PPMd o=5 mem=25m", [](benchmark::State& s) { BM_External(s, 5); })
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bzip2 -6", BM_Bzip2_6)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("zlib level 5", BM_Zlib5)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("bzip2 -6", BM_Bzip2_6)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("zlib level 5", BM_Zlib5)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::printf("\n%-38s %12s %8s %12s %12s\n", "coder", "size", "ratio%", "comp MB/s", "decomp MB/s");
     for (const auto& [name, r] : Results())
-        std::printf("%-38s %12zu %8.2f %12.2f %12.2f  %s\n", name.c_str(), r.Size, 100.0 * r.Size / Corpus().size(),
-                    r.CompressMBs, r.DecompressMBs, r.Note.c_str());
+        std::printf("%-38s %12zu %8.2f %12.2f %12.2f  %s\n", name.c_str(), r.Size,
+                    100.0 * r.Size / Corpus().size(), r.CompressMBs, r.DecompressMBs, r.Note.c_str());
     return 0;
 }

@@ -11,7 +11,8 @@ namespace kvd::ppm {
 namespace {
 
 // Records live in the model heap and are addressed by 32-bit offsets from the heap buffer. The buffer starts
-// with a few bytes that hold no record, so offset 0 is the null reference, and reading through it yields zeros.
+// with a few bytes that hold no record, so offset 0 is the null reference, and reading through it yields
+// zeros.
 struct __attribute__((packed, may_alias)) TState {
     uint8_t Sym;
     uint8_t Count;
@@ -108,7 +109,9 @@ private:
     TState* StatePtr(uint32_t Ref) const { return reinterpret_cast<TState*>(FBase + Ref); }
     static TState* OnlyState(TContext* C) { return reinterpret_cast<TState*>(&C->TotalCount); }
     TState* States(TContext* C) const { return StatePtr(C->StateList); }
-    uint32_t RefOf(const void* P) const { return static_cast<uint32_t>(static_cast<const uint8_t*>(P) - FBase); }
+    uint32_t RefOf(const void* P) const {
+        return static_cast<uint32_t>(static_cast<const uint8_t*>(P) - FBase);
+    }
 
     // ---- allocator
     void InitAllocator() {
@@ -202,11 +205,13 @@ private:
     void Restart() {
         StartModel();
         FMaskStamp = 0;
-        if (FStats) ++FStats->Restarts;
+        if (FStats) {
+            if (FStats->Restarts++ == 0) FStats->FirstRestartAt = FSymbolIndex;
+        }
     }
     void HalveCounts(TContext* X);
     void LearnSymbol();
-    // 0: success, 1: memory exhausted.
+    // False when the memory ran out; anomalies set FBroken and return true.
     bool BuildDeeperContexts(int Mode, TState* P);
     TState* FindState(TContext* C, uint8_t Sym) {
         TState* s = States(C);
@@ -226,7 +231,8 @@ private:
             return &FFixedEscapeModel;
         }
         int lowerDiff = static_cast<int>(Ctx(X->Lower)->SymbolCount) - static_cast<int>(ns);
-        int k = (lowerDiff > Diff ? 1 : 0) + (X->TotalCount < 11 * ns ? 2 : 0) + (FMaskedCount > Diff ? 4 : 0);
+        int k =
+            (lowerDiff > Diff ? 1 : 0) + (X->TotalCount < 11 * ns ? 2 : 0) + (FMaskedCount > Diff ? 4 : 0);
         TEscapeModel* s = &FEscapeModels[kTables.EscapeRow[Diff - 1]][k];
         uint32_t r = s->EscSum >> s->EscShift;
         s->EscSum = static_cast<uint16_t>(s->EscSum - r);
@@ -311,7 +317,8 @@ private:
     uint8_t FFirstEscape = 0;
     uint8_t FMaskStamp = 1;
     uint8_t FLastHit = 0;
-    bool FBroken = false;  // the model met a state it can never reach when consistent: the block fails
+    int32_t FSymbolIndex = 0;  // position of the byte being coded, for the statistics
+    bool FBroken = false;      // the model met a state it can never reach when consistent: the block fails
     std::array<uint8_t, 256> FMask{};
     uint16_t FBinaryProb[128][16];
     TEscapeModel FEscapeModels[43][8];
@@ -355,7 +362,8 @@ void TPpmModel::StartModel() {
     FCurContext = FTopContext = Ctx(prev)->Lower;
 
     for (int i = 0; i < 128; ++i)
-        for (int k = 0; k < 16; ++k) FBinaryProb[i][k] = static_cast<uint16_t>(16384 - kBinaryInit[k] / (i + 2));
+        for (int k = 0; k < 16; ++k)
+            FBinaryProb[i][k] = static_cast<uint16_t>(16384 - kBinaryInit[k] / (i + 2));
     for (int i = 0; i < 43; ++i) {
         for (int k = 0; k < 8; ++k) {
             FEscapeModels[i][k].EscShift = 3;
@@ -595,8 +603,9 @@ void TPpmModel::LearnSymbol() {
                 if (!grown) return Restart();
                 pcx->StateList = grown;
             }
-            pcx->TotalCount = static_cast<uint16_t>(
-                pcx->TotalCount + 2 * ((pcx->TotalCount <= 8 * ns) & (4 * ns <= ns1)) + (2 * ns < ns1 ? 1 : 0));
+            pcx->TotalCount =
+                static_cast<uint16_t>(pcx->TotalCount + 2 * ((pcx->TotalCount <= 8 * ns) & (4 * ns <= ns1)) +
+                                      (2 * ns < ns1 ? 1 : 0));
         } else if (ns == 1) {
             uint32_t block = TakeUnits(1);
             if (!block) return Restart();
@@ -732,6 +741,7 @@ int32_t TPpmModel::Encode(const uint8_t* Input, int32_t Length, TPpmRangeEncoder
             }
             Coder.Normalize();
         }
+        FSymbolIndex = pos;
         Advance();
         if (FBroken || Coder.Failed()) return -1;
     }
@@ -829,6 +839,7 @@ int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDeco
         if (Coder.Failed()) return -1;
         Output[produced++] = FHitState->Sym;
         if (produced == ExpectedLength) return produced;
+        FSymbolIndex = produced - 1;
         Advance();
         if (FBroken) return -1;
     }
@@ -848,7 +859,10 @@ int32_t EncodeBlock(const uint8_t* Input, int32_t Length, uint8_t* Output, int O
     TPpmModel model(Order, static_cast<uint32_t>(MemoryMiB) << 20, Stats);
     if (!model.Open()) return 0;
     TPpmRangeEncoder coder(Output + 4, Output + bound);
-    if (model.Encode(Input, Length, coder) != 0) return 0;
+    if (model.Encode(Input, Length, coder) != 0) {
+        if (Stats && !coder.Overflowed()) Stats->Inconsistent = true;
+        return 0;
+    }
     return static_cast<int32_t>(coder.Position() - Output);
 }
 

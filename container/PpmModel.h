@@ -7,8 +7,10 @@ namespace kvd::ppm {
 
 // What happened to the model while one block was coded.
 struct TPpmStatistics {
-    uint32_t Restarts = 0;     // model starts after memory ran out (the start of the block not counted)
-    uint32_t ReserveCuts = 0;  // times the heap reserve was cut into free blocks
+    uint32_t Restarts = 0;        // model starts after memory ran out (the start of the block not counted)
+    uint32_t ReserveCuts = 0;     // times the heap reserve was cut into free blocks
+    int32_t FirstRestartAt = -1;  // index of the input byte being learned when the model first restarted
+    bool Inconsistent = false;    // encoder only: the model reached a state it never reaches when sound
 };
 
 constexpr uint32_t kPpmHeaderVariant = 6;

@@ -44,6 +44,7 @@ public:
         }
     }
     bool Failed() const { return FFailed; }
+    bool Overflowed() const { return FOverflowed; }
     uint8_t* Position() const { return FOut; }
 
 private:
@@ -58,7 +59,7 @@ private:
     // The output never grows past its end: an encoding that does not fit fails the block.
     inline void Put(uint8_t B) {
         if (FOut == FOutEnd) {
-            FFailed = true;
+            FFailed = FOverflowed = true;
             return;
         }
         *FOut++ = B;
@@ -69,6 +70,7 @@ private:
     uint8_t* FOut;
     uint8_t* FOutEnd;
     bool FFailed = false;
+    bool FOverflowed = false;
 };
 
 class TPpmRangeDecoder {

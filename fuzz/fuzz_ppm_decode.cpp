@@ -1,14 +1,15 @@
 // Fuzz target for the PPM block decoder. Input layout:
-//   byte 0, bit 7 clear: bytes 1..3 give the expected length (little-endian, up to 2 MiB), the rest is a block
-//   stream (header word and coder bytes) that is decoded;
-//   byte 0, bit 7 set: bits 0..3 give a model order, the rest is plain data that must survive a round trip
-//   through the encoder and decoder with a 1 MiB model (so that restarts happen often).
+//   byte 0, bit 7 clear: bytes 1..3 give the expected length (little-endian, up to 2 MiB), the rest is a
+//   block stream (header word and coder bytes) that is decoded; byte 0, bit 7 set: bits 0..3 give a model
+//   order, the rest is plain data that must survive a round trip through the encoder and decoder with a 1 MiB
+//   model (so that restarts happen often).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "container/PPM.h"
+#include "container/PpmModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size < 1) return 0;
@@ -18,10 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         const int32_t n = static_cast<int32_t>(Size - 1);
         if (n == 0) return 0;
         std::vector<uint8_t> packed(kvd::PpmOutputBound(n));
-        const int32_t m = kvd::PpmEncodeBlock(plain, n, packed.data(), order, 1);
+        kvd::ppm::TPpmStatistics stats;
+        const int32_t m = kvd::ppm::EncodeBlock(plain, n, packed.data(), order, 1, &stats);
+        if (stats.Inconsistent) std::abort();
         if (m <= 0) return 0;  // the block does not fit the bound: a failure, not a fault
         std::vector<uint8_t> back(n);
-        if (kvd::PpmDecodeBlock(packed.data(), m, back.data(), n) != n || std::memcmp(back.data(), plain, n) != 0)
+        if (kvd::PpmDecodeBlock(packed.data(), m, back.data(), n) != n ||
+            std::memcmp(back.data(), plain, n) != 0)
             std::abort();
         return 0;
     }

@@ -80,9 +80,14 @@ constexpr bool RVHas(uint32_t Set, E Member) {
     return (Set & RVSet(Member)) != 0;
 }
 
-using TRVRTFOptions = uint32_t;
+// The view's published defaults.
+constexpr TRVOptions rvoDefaultOptions = RVSet(
+    rvoAllowSelection, rvoScrollToEnd, rvoShowPageBreaks, rvoAutoCopyText, rvoAutoCopyRVF, rvoAutoCopyImage,
+    rvoAutoCopyRTF, rvoFormatInvalidate, rvoDblClickSelectsWord, rvoRClickDeselects, rvoFastFormatting);
+constexpr TRVFOptions rvfoDefaultOptions = RVSet(rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoSaveBinary,
+                                                 rvfoSaveDocProperties, rvfoLoadDocProperties);
 
-enum TRVFReaderStyleMode { rvf_sIgnore, rvf_sInsertMap, rvf_sInsertMerge };
+using TRVRTFOptions = uint32_t;
 
 // Reader warnings.
 using TRVFWarnings = uint32_t;
@@ -206,9 +211,8 @@ public:
     std::function<void(TRVItemAction, TCustomRVItemInfo*, std::string&, TCustomRVData*)> OnItemAction;
 
 private:
-    TRVOptions FOptions = RVSet(rvoTagsArePChars);
-    TRVFOptions FRVFOptions = RVSet(rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoSaveBinary,
-                                    rvfoSaveDocProperties, rvfoLoadDocProperties);
+    TRVOptions FOptions = rvoDefaultOptions;
+    TRVFOptions FRVFOptions = rvfoDefaultOptions;
     TRVRTFOptions FRTFOptions = 0;
     TRVFWarnings FWarnings = 0;
     uint32_t FFlags = 0;
@@ -447,8 +451,5 @@ private:
     TRVCPInfo* FNotAddedCP = nullptr;
     int FCPCount = 0;
 };
-
-// Code page of a charset (DEFAULT_CHARSET excluded: the caller supplies the style sheet's DefCodePage).
-int CharsetToCodePage(int Charset);
 
 }  // namespace kvd

@@ -70,7 +70,9 @@ int ResolveTextStyleNo(const TRVStyle* Style, int StyleNo, int ParaNo) {
 
 TCustomRVItemInfo::TCustomRVItemInfo(TCustomRVData*) {}
 
-TCustomRVItemInfo::~TCustomRVItemInfo() = default;
+// The container unlinks and frees the checkpoint of an item it holds before freeing the item; what is
+// left here belongs to an item that never reached a container.
+TCustomRVItemInfo::~TCustomRVItemInfo() { delete Checkpoint; }
 
 void TCustomRVItemInfo::Assign(const TPersistent& Source) {
     auto* src = dynamic_cast<const TCustomRVItemInfo*>(&Source);
@@ -818,6 +820,178 @@ bool TRVMultiDrawItemInfo::SplitAt(int y) {
     last.PrintHeight = FDevice.ToDevice(ys);
     next.PrintHeight = FDevice.ToDevice(next.Height);
     PartsList.push_back(next);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// RVF header tails
+
+bool RVFReadInteger(std::string_view& Cursor, int& Value) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < Cursor.size() && Cursor[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    size_t digitsStart = i;
+    int64_t v = 0;
+    while (i < Cursor.size() && Cursor[i] >= '0' && Cursor[i] <= '9') {
+        v = v * 10 + (Cursor[i] - '0');
+        if (v > int64_t{1} << 32) return false;
+        ++i;
+    }
+    if (i == digitsStart && !negative) return false;
+    if (i < Cursor.size() && Cursor[i] != ' ') return false;
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    Value = static_cast<int32_t>(v);
+    Cursor.remove_prefix(i < Cursor.size() ? i + 1 : i);
+    return true;
+}
+
+bool RVFReadQuoted(std::string_view& Cursor, std::string& Value) {
+    if (Cursor.empty() || Cursor[0] != '"') return false;
+    std::string out;
+    size_t i = 1;
+    for (;;) {
+        if (i >= Cursor.size()) return false;  // unterminated
+        if (Cursor[i] == '"') {
+            if (i + 1 < Cursor.size() && Cursor[i + 1] == '"') {
+                out.push_back('"');
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        out.push_back(Cursor[i++]);
+    }
+    if (i < Cursor.size() && Cursor[i] != ' ') return false;
+    Value = std::move(out);
+    Cursor.remove_prefix(i < Cursor.size() ? i + 1 : i);
+    return true;
+}
+
+std::string RVFQuote(std::string_view Value) {
+    std::string out = "\"";
+    for (char c : Value) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string TRVTextItemInfo::GetRVFHeaderTail() const {
+    return Hint().empty() ? std::string() : RVFQuote(Hint());
+}
+
+bool TRVTextItemInfo::ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData*) {
+    if (Cursor.empty()) return true;
+    std::string hint;
+    if (!RVFReadQuoted(Cursor, hint)) return false;
+    SetHint(hint);
+    return true;
+}
+
+std::string TRVBreakItemInfo::GetRVFHeaderTail() const {
+    return std::to_string(Color) + " " + std::to_string(Style) + " " + std::to_string(LineWidth);
+}
+
+bool TRVBreakItemInfo::ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData*) {
+    if (Cursor.empty()) {
+        Color = clNone;
+        Style = 0;
+        LineWidth = 1;
+        return true;
+    }
+    int color, style, width;
+    if (!RVFReadInteger(Cursor, color) || !RVFReadInteger(Cursor, style) || !RVFReadInteger(Cursor, width))
+        return false;
+    Color = color;
+    Style = static_cast<uint8_t>(style);
+    LineWidth = static_cast<uint8_t>(width);
+    return true;
+}
+
+std::string TRVRectItemInfo::GetRVFHeaderTail() const { return std::to_string(VAlign); }
+
+bool TRVRectItemInfo::ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData*) {
+    if (Cursor.empty()) {
+        VAlign = 0;
+        return true;
+    }
+    int v;
+    if (!RVFReadInteger(Cursor, v)) return false;
+    VAlign = static_cast<uint8_t>(v);
+    return true;
+}
+
+std::string TRVTabItemInfo::GetRVFHeaderTail() const { return std::to_string(TextStyleNo); }
+
+bool TRVTabItemInfo::ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData*) {
+    if (Cursor.empty()) return true;
+    return RVFReadInteger(Cursor, TextStyleNo);
+}
+
+namespace {
+
+// An image index at or past the image count: a warning, and 0 when the options allow, else a failed header.
+bool CheckImageIndex(TCustomRVData* RVData, const TCustomImageList* List, int& Index) {
+    if (!List || Index < List->Count()) return true;
+    if (!RVData) return false;
+    RVData->SetRVFWarnings(RVData->GetRVFWarnings() | rvrwImageIndex);
+    if (!RVHas(RVData->GetRVFOptions(), rvfoConvLargeImageIdxToZero)) return false;
+    Index = 0;
+    return true;
+}
+
+}  // namespace
+
+std::string TRVBulletItemInfo::GetRVFHeaderTail() const {
+    return std::to_string(ImageList ? static_cast<int32_t>(ImageList->Tag()) : 0) + " " +
+           std::to_string(ImageIndex);
+}
+
+bool TRVBulletItemInfo::ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) {
+    int listTag, index;
+    if (!RVFReadInteger(Cursor, listTag) || !RVFReadInteger(Cursor, index)) return false;
+    ImageList = RVData ? RVData->RVFImageListNeeded(listTag) : nullptr;
+    if (!CheckImageIndex(RVData, ImageList, index)) return false;
+    ImageIndex = index;
+    return true;
+}
+
+std::string TRVHotspotItemInfo::GetRVFHeaderTail() const {
+    return TRVBulletItemInfo::GetRVFHeaderTail() + " " + std::to_string(HotImageIndex);
+}
+
+bool TRVHotspotItemInfo::ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) {
+    if (!TRVBulletItemInfo::ReadRVFHeaderTail(Cursor, RVData)) return false;
+    if (Cursor.empty()) {
+        HotImageIndex = ImageIndex;
+        return true;
+    }
+    int hot;
+    if (!RVFReadInteger(Cursor, hot) || !CheckImageIndex(RVData, ImageList, hot)) return false;
+    HotImageIndex = hot;
+    return true;
+}
+
+std::string TRVMarkerItemInfo::GetRVFHeaderTail() const {
+    return std::to_string(ListNo) + " " + std::to_string(Level) + " " + std::to_string(StartFrom) + " " +
+           (Reset ? "1" : "0");
+}
+
+bool TRVMarkerItemInfo::ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData*) {
+    int list, level, start, reset;
+    if (!RVFReadInteger(Cursor, list) || !RVFReadInteger(Cursor, level) || !RVFReadInteger(Cursor, start) ||
+        !RVFReadInteger(Cursor, reset))
+        return false;
+    ListNo = list;
+    Level = level;
+    StartFrom = start;
+    Reset = reset != 0;
     return true;
 }
 

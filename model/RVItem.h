@@ -206,6 +206,11 @@ public:
     virtual void GetSubDocuments(std::vector<TCustomRVData*>& /*Docs*/) const {}
     // Called by the container just before the item is freed (list markers leave their list).
     virtual void BeforeFree(TCustomRVData* /*RVData*/) {}
+    // RVF header tail: the kind-specific fields after the tag, as written (fields joined by single spaces).
+    virtual std::string GetRVFHeaderTail() const { return std::string(); }
+    // Reads the tail from Cursor (the header line after the tag); false fails the header. RVData answers
+    // the image-list request and collects reader warnings.
+    virtual bool ReadRVFHeaderTail(std::string_view& /*Cursor*/, TCustomRVData* /*RVData*/) { return true; }
 
     int StyleNo = 0;
     int ParaNo = 0;
@@ -225,6 +230,8 @@ class TRVTextItemInfo : public TCustomRVItemInfo {
 public:
     using TCustomRVItemInfo::TCustomRVItemInfo;
     std::string ClassName() const override { return "TRVTextItemInfo"; }
+    std::string GetRVFHeaderTail() const override;
+    bool ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) override;
     bool GetBoolValueEx(int Prop, const TRVStyle* Style) const override;
     void GetExtraPropertyLines(std::vector<std::string>&) const override {}
 };
@@ -257,6 +264,8 @@ class TRVBreakItemInfo : public TRVFullLineItemInfo {
 public:
     explicit TRVBreakItemInfo(TCustomRVData* RVData = nullptr);
     std::string ClassName() const override { return "TRVBreakItemInfo"; }
+    std::string GetRVFHeaderTail() const override;
+    bool ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) override;
     void Assign(const TPersistent& Source) override;
     bool GetBoolValue(int Prop) const override;
     bool GetBoolValueEx(int Prop, const TRVStyle* Style) const override;
@@ -272,6 +281,8 @@ class TRVRectItemInfo : public TRVNonTextItemInfo {
 public:
     using TRVNonTextItemInfo::TRVNonTextItemInfo;
     std::string ClassName() const override { return "TRVRectItemInfo"; }
+    std::string GetRVFHeaderTail() const override;
+    bool ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) override;
     void Assign(const TPersistent& Source) override;
     int GetBorderWidth() const override { return Spacing; }
     int GetBorderHeight() const override { return Spacing; }
@@ -299,6 +310,8 @@ class TRVTabItemInfo : public TRVRectItemInfo {
 public:
     explicit TRVTabItemInfo(TCustomRVData* RVData = nullptr);
     std::string ClassName() const override { return "TRVTabItemInfo"; }
+    std::string GetRVFHeaderTail() const override;
+    bool ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) override;
     void Assign(const TPersistent& Source) override;
     int GetAssociatedTextStyleNo() const override { return TextStyleNo; }
     void SetAssociatedTextStyleNo(int Value) override { TextStyleNo = Value; }
@@ -400,6 +413,8 @@ class TRVBulletItemInfo : public TRVRectItemInfo {
 public:
     explicit TRVBulletItemInfo(TCustomRVData* RVData = nullptr);
     std::string ClassName() const override { return "TRVBulletItemInfo"; }
+    std::string GetRVFHeaderTail() const override;
+    bool ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) override;
     void Assign(const TPersistent& Source) override;
     int GetImageWidth(const TRVStyle* Style) const override;
     int GetImageHeight(const TRVStyle* Style) const override;
@@ -422,6 +437,8 @@ class TRVHotspotItemInfo : public TRVBulletItemInfo {
 public:
     explicit TRVHotspotItemInfo(TCustomRVData* RVData = nullptr);
     std::string ClassName() const override { return "TRVHotspotItemInfo"; }
+    std::string GetRVFHeaderTail() const override;
+    bool ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) override;
     void Assign(const TPersistent& Source) override;
     bool GetBoolValueEx(int Prop, const TRVStyle* Style) const override;
     void GetExtraPropertyLines(std::vector<std::string>&) const override {}
@@ -434,6 +451,8 @@ public:
     explicit TRVMarkerItemInfo(TCustomRVData* RVData = nullptr);
     TRVMarkerItemInfo(TCustomRVData* RVData, int ListNo, int Level, int StartFrom, bool Reset);
     std::string ClassName() const override { return "TRVMarkerItemInfo"; }
+    std::string GetRVFHeaderTail() const override;
+    bool ReadRVFHeaderTail(std::string_view& Cursor, TCustomRVData* RVData) override;
     void Assign(const TPersistent& Source) override;
     bool SetExtraIntProperty(TRVExtraItemProperty Prop, int Value) override;
     bool GetExtraIntProperty(TRVExtraItemProperty Prop, int& Value) const override;
@@ -490,6 +509,13 @@ void RegisterRVItemClass(int StyleNo) {
 TRVItemFactory FindRVItemClass(int StyleNo);
 // The factory: text items for 0 and above, the built-in classes, the registered classes, or nullptr.
 std::unique_ptr<TCustomRVItemInfo> CreateRVItemInfo(int StyleNo, TCustomRVData* RVData);
+
+// RVF header fields. An integer is an optional "-" and decimal digits ended by a space (consumed) or the end
+// of the line; a lone "-" reads as 0. False (Cursor unchanged) when the field is missing or not an integer.
+bool RVFReadInteger(std::string_view& Cursor, int& Value);
+// A double-quoted string with doubled inner quotes, followed by a space (consumed) or the end of the line.
+bool RVFReadQuoted(std::string_view& Cursor, std::string& Value);
+std::string RVFQuote(std::string_view Value);
 
 // The text style a text item of StyleNo in paragraph ParaNo is drawn with (2147483647 resolved through the
 // paragraph's DefStyleNo, 0 when that is negative).

@@ -20,6 +20,13 @@ namespace kvd {
 class TStringList;
 class TRVStyle;
 
+// How the style records of a read document meet the sheet: ignored, or (when inserting into a document)
+// mapped onto the most similar styles or merged into the sheet. Reading a whole document replaces the
+// sheet's collections in every mode but rvf_sIgnore.
+enum TRVFReaderStyleMode { rvf_sIgnore, rvf_sInsertMap, rvf_sInsertMerge };
+inline constexpr const char* RVFReaderStyleModeNames[] = {"rvf_sIgnore", "rvf_sInsertMap",
+                                                          "rvf_sInsertMerge"};
+
 enum TRVSelectionMode { rvsmChar, rvsmWord, rvsmParagraph };
 enum TRVSelectionStyle { rvssItems, rvssLines };
 inline constexpr const char* RVSelectionModeNames[] = {"rvsmChar", "rvsmWord", "rvsmParagraph"};

@@ -26,9 +26,6 @@ constexpr TCursor crJump = 101;
 constexpr TCursor crRVFlipArrow = 106;
 
 // Sets are bit masks: a set member is the bit 1 << (its ordinal), so the enumerators below are those bits.
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = uint8_t;  // set of TFontStyle bits
-
 constexpr int DEFAULT_CHARSET = 1;
 
 enum TRVAlignment { rvaLeft, rvaRight, rvaCenter, rvaJustify };

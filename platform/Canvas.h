@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CodePages.h"
 #include "platform/Colors.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
@@ -30,10 +31,6 @@ constexpr TCanvasFontStyles cfsItalic = 2;
 constexpr TCanvasFontStyles cfsUnderline = 4;
 constexpr TCanvasFontStyles cfsStrikeOut = 8;
 
-
-// The code page that ANSI text in a font of this character set is written in. The default character set
-// (1) and unknown sets use the system ANSI code page (CP_ACP).
-int CharsetToCodePage(int Charset);
 
 // The font a canvas draws and measures with. Height follows the usual device font rule: negative = the
 // character (em) height in pixels, positive = the cell height (ascent + descent), 0 = a default size.

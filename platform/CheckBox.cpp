@@ -13,11 +13,14 @@ namespace {
     }
 KVD_NAMES(StateNames, "cbsUnchecked", "cbsChecked", "cbsGrayed")
 KVD_NAMES(NullStyleNames, "nssGrayedChecked", "nssInactive", "nssUnchecked")
-KVD_NAMES(EditBorderStyleNames, "ebsNone", "ebsSingle", "ebsThick", "ebsFlat", "ebs3D", "ebsUltraFlat", "ebsOffice11")
+KVD_NAMES(EditBorderStyleNames, "ebsNone", "ebsSingle", "ebsThick", "ebsFlat", "ebs3D", "ebsUltraFlat",
+          "ebsOffice11")
 KVD_NAMES(EdgeNames, "bLeft", "bTop", "bRight", "bBottom")
 KVD_NAMES(FontStyleNames, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
-KVD_NAMES(ButtonStyleNames, "btsDefault", "btsFlat", "bts3D", "btsUltraFlat", "btsHotFlat", "btsOffice11", "btsSimple")
-KVD_NAMES(ButtonTransparencyNames, "ebtNone", "ebtInactive", "ebtAlways", "ebtHideInactive", "ebtHideUnselected")
+KVD_NAMES(ButtonStyleNames, "btsDefault", "btsFlat", "bts3D", "btsUltraFlat", "btsHotFlat", "btsOffice11",
+          "btsSimple")
+KVD_NAMES(ButtonTransparencyNames, "ebtNone", "ebtInactive", "ebtAlways", "ebtHideInactive",
+          "ebtHideUnselected")
 KVD_NAMES(PopupBorderStyleNames, "epbsDefault", "epbsSingle", "epbsFrame3D", "epbsFlat")
 #undef KVD_NAMES
 
@@ -56,37 +59,52 @@ const TPropertyTable* TcxCheckBoxProperties::PropertyTable() const {
         b.Enumeration("NullStyle", NullStyleNames(), &P::NullStyle).Default(nssGrayedChecked);
         b.Boolean("ReadOnly", &P::ReadOnly).Default(false);
         b.Boolean("UseAlignmentWhenInplace", &P::UseAlignmentWhenInplace).Default(false);
-        b.Variant("ValueChecked", &P::ValueChecked).Stored([](const P& p) { return !(p.ValueChecked == TVariant::Boolean(true)); });
-        b.Variant("ValueGrayed", &P::ValueGrayed).Stored([](const P& p) { return !(p.ValueGrayed == TVariant::Null()); });
-        b.Variant("ValueUnchecked", &P::ValueUnchecked).Stored([](const P& p) { return !(p.ValueUnchecked == TVariant::Boolean(false)); });
+        b.Variant("ValueChecked", &P::ValueChecked).Stored([](const P& p) {
+            return !(p.ValueChecked == TVariant::Boolean(true));
+        });
+        b.Variant("ValueGrayed", &P::ValueGrayed).Stored([](const P& p) {
+            return !(p.ValueGrayed == TVariant::Null());
+        });
+        b.Variant("ValueUnchecked", &P::ValueUnchecked).Stored([](const P& p) {
+            return !(p.ValueUnchecked == TVariant::Boolean(false));
+        });
     });
     return &table;
 }
 
 void TcxCheckBoxProperties::DefineProperties(TFiler& Filer) {
-    Filer.DefineProperty("Caption", [this](TReader& r) { FOwner.Text = r.ReadString(); }, nullptr, false);
+    Filer.DefineProperty(
+        "Caption", [this](TReader& r) { FOwner.Text = r.ReadString(); }, nullptr, false);
 }
 
 const TPropertyTable* TcxEditStyle::PropertyTable() const {
     static const TPropertyTable table = TPropertyTable::Build<S>([](auto& b) {
         b.Integer("BorderColor", Get(&S::BorderColor), Put(&S::BorderColor, svBorderColor))
-            .Idents(ColorIdents()).Stored(IsAssigned(svBorderColor));
-        b.Enumeration("BorderStyle", EditBorderStyleNames(), Get(&S::BorderStyle), Put(&S::BorderStyle, svBorderStyle))
+            .Idents(ColorIdents())
+            .Stored(IsAssigned(svBorderColor));
+        b.Enumeration("BorderStyle", EditBorderStyleNames(), Get(&S::BorderStyle),
+                      Put(&S::BorderStyle, svBorderStyle))
             .Stored(IsAssigned(svBorderStyle));
-        b.Integer("Color", Get(&S::Color), Put(&S::Color, svColor)).Idents(ColorIdents()).Stored(IsAssigned(svColor));
+        b.Integer("Color", Get(&S::Color), Put(&S::Color, svColor))
+            .Idents(ColorIdents())
+            .Stored(IsAssigned(svColor));
         b.Set("Edges", EdgeNames(), Get(&S::Edges), Put(&S::Edges, svEdges)).Stored(IsAssigned(svEdges));
         b.Object("Font", &S::Font).Stored([](const S& s) { return s.FontAssigned; });
-        b.Boolean("HotTrack", Get(&S::HotTrack), Put(&S::HotTrack, svHotTrack)).Stored(IsAssigned(svHotTrack));
+        b.Boolean("HotTrack", Get(&S::HotTrack), Put(&S::HotTrack, svHotTrack))
+            .Stored(IsAssigned(svHotTrack));
         b.Object("LookAndFeel", &S::LookAndFeel);
         b.Boolean("Shadow", Get(&S::Shadow), Put(&S::Shadow, svShadow)).Stored(IsAssigned(svShadow));
         b.Reference("StyleController", &S::StyleController);
         b.Integer("TextColor", Get(&S::TextColor), Put(&S::TextColor, svTextColor))
-            .Idents(ColorIdents()).Stored(IsAssigned(svTextColor));
+            .Idents(ColorIdents())
+            .Stored(IsAssigned(svTextColor));
         b.Set("TextStyle", FontStyleNames(), Get(&S::TextStyle), Put(&S::TextStyle, svTextStyle))
             .Stored(IsAssigned(svTextStyle));
-        b.Boolean("TransparentBorder", Get(&S::TransparentBorder), Put(&S::TransparentBorder, svTransparentBorder))
+        b.Boolean("TransparentBorder", Get(&S::TransparentBorder),
+                  Put(&S::TransparentBorder, svTransparentBorder))
             .Stored(IsAssigned(svTransparentBorder));
-        b.Enumeration("ButtonStyle", ButtonStyleNames(), Get(&S::ButtonStyle), Put(&S::ButtonStyle, svButtonStyle))
+        b.Enumeration("ButtonStyle", ButtonStyleNames(), Get(&S::ButtonStyle),
+                      Put(&S::ButtonStyle, svButtonStyle))
             .Stored(IsAssigned(svButtonStyle));
         b.Enumeration("ButtonTransparency", ButtonTransparencyNames(), Get(&S::ButtonTransparency),
                       Put(&S::ButtonTransparency, svButtonTransparency))
@@ -116,21 +134,32 @@ const TPropertyTable* TcxCheckBox::PropertyTable() const {
         using C = TcxCheckBox;
         PublishControlProperties<C>(
             b,
-            "Tag Left Top Cursor Hint HelpType HelpKeyword HelpContext TabStop RepositoryItem Action Align Anchors "
+            "Tag Left Top Cursor Hint HelpType HelpKeyword HelpContext TabStop RepositoryItem Action Align "
+            "Anchors "
             "AutoSize Caption Constraints DragCursor DragKind DragMode Enabled ParentBackground ParentColor "
             "ParentFont ParentShowHint PopupMenu Properties ShowHint State Style StyleDisabled StyleFocused "
             "StyleHot TabOrder Transparent Visible",
             {{"TabStop", 1}, {"AutoSize", 1}, {"ParentColor", 0}}, [&b](const std::string& n) {
-                if (n == "RepositoryItem") b.Reference(n, &C::RepositoryItem);
-                else if (n == "ParentBackground") b.Boolean(n, &C::ParentBackground).Default(true);
-                else if (n == "Properties") b.Object(n, &C::Properties);
-                else if (n == "State") b.Enumeration(n, StateNames(), &C::State).Default(cbsUnchecked);
-                else if (n == "Style") b.Object(n, &C::Style);
-                else if (n == "StyleDisabled") b.Object(n, &C::StyleDisabled);
-                else if (n == "StyleFocused") b.Object(n, &C::StyleFocused);
-                else if (n == "StyleHot") b.Object(n, &C::StyleHot);
-                else if (n == "Transparent") b.Boolean(n, &C::Transparent).Default(false);
-                else return false;
+                if (n == "RepositoryItem")
+                    b.Reference(n, &C::RepositoryItem);
+                else if (n == "ParentBackground")
+                    b.Boolean(n, &C::ParentBackground).Default(true);
+                else if (n == "Properties")
+                    b.Object(n, &C::Properties);
+                else if (n == "State")
+                    b.Enumeration(n, StateNames(), &C::State).Default(cbsUnchecked);
+                else if (n == "Style")
+                    b.Object(n, &C::Style);
+                else if (n == "StyleDisabled")
+                    b.Object(n, &C::StyleDisabled);
+                else if (n == "StyleFocused")
+                    b.Object(n, &C::StyleFocused);
+                else if (n == "StyleHot")
+                    b.Object(n, &C::StyleHot);
+                else if (n == "Transparent")
+                    b.Boolean(n, &C::Transparent).Default(false);
+                else
+                    return false;
                 return true;
             });
     });

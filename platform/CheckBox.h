@@ -14,8 +14,22 @@ namespace kvd {
 enum TcxCheckBoxState : uint8_t { cbsUnchecked, cbsChecked, cbsGrayed };
 enum TcxCheckBoxNullValueShowingStyle : uint8_t { nssGrayedChecked, nssInactive, nssUnchecked };
 enum TcxEditBorderStyle : uint8_t { ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11 };
-enum TcxEditButtonStyle : uint8_t { btsDefault, btsFlat, bts3D, btsUltraFlat, btsHotFlat, btsOffice11, btsSimple };
-enum TcxEditButtonTransparency : uint8_t { ebtNone, ebtInactive, ebtAlways, ebtHideInactive, ebtHideUnselected };
+enum TcxEditButtonStyle : uint8_t {
+    btsDefault,
+    btsFlat,
+    bts3D,
+    btsUltraFlat,
+    btsHotFlat,
+    btsOffice11,
+    btsSimple
+};
+enum TcxEditButtonTransparency : uint8_t {
+    ebtNone,
+    ebtInactive,
+    ebtAlways,
+    ebtHideInactive,
+    ebtHideUnselected
+};
 enum TcxEditPopupBorderStyle : uint8_t { epbsDefault, epbsSingle, epbsFrame3D, epbsFlat };
 
 class TcxCheckBox;
@@ -53,9 +67,18 @@ class TcxEditStyle : public TPersistent {
 public:
     // Bits of AssignedValues: a setting is stored only when assigned.
     enum : uint32_t {
-        svBorderColor = 1 << 0, svBorderStyle = 1 << 1, svColor = 1 << 2, svEdges = 1 << 3, svHotTrack = 1 << 4,
-        svShadow = 1 << 5, svTextColor = 1 << 6, svTextStyle = 1 << 7, svTransparentBorder = 1 << 8,
-        svButtonStyle = 1 << 9, svButtonTransparency = 1 << 10, svPopupBorderStyle = 1 << 11,
+        svBorderColor = 1 << 0,
+        svBorderStyle = 1 << 1,
+        svColor = 1 << 2,
+        svEdges = 1 << 3,
+        svHotTrack = 1 << 4,
+        svShadow = 1 << 5,
+        svTextColor = 1 << 6,
+        svTextStyle = 1 << 7,
+        svTransparentBorder = 1 << 8,
+        svButtonStyle = 1 << 9,
+        svButtonTransparency = 1 << 10,
+        svPopupBorderStyle = 1 << 11,
     };
     std::string ClassName() const override { return "TcxEditStyle"; }
     const TPropertyTable* PropertyTable() const override;
@@ -81,10 +104,22 @@ public:
     uint32_t AssignedValues = 0;
 
     // Setting from code marks the setting assigned, as reading does.
-    void SetBorderStyle(TcxEditBorderStyle v) { BorderStyle = v; AssignedValues |= svBorderStyle; }
-    void SetTransparentBorder(bool v) { TransparentBorder = v; AssignedValues |= svTransparentBorder; }
-    void SetColor(TColor v) { Color = v; AssignedValues |= svColor; }
-    void SetTextColor(TColor v) { TextColor = v; AssignedValues |= svTextColor; }
+    void SetBorderStyle(TcxEditBorderStyle v) {
+        BorderStyle = v;
+        AssignedValues |= svBorderStyle;
+    }
+    void SetTransparentBorder(bool v) {
+        TransparentBorder = v;
+        AssignedValues |= svTransparentBorder;
+    }
+    void SetColor(TColor v) {
+        Color = v;
+        AssignedValues |= svColor;
+    }
+    void SetTextColor(TColor v) {
+        TextColor = v;
+        AssignedValues |= svTextColor;
+    }
 };
 
 class TcxCheckBox : public TWinControl {

@@ -47,18 +47,10 @@ struct Converters {
     iconv_t FromUtf16 = reinterpret_cast<iconv_t>(-1);
 };
 
-// Closed at exit, so leak checkers see no lost descriptors.
-struct ConverterCache : std::unordered_map<int, Converters> {
-    ~ConverterCache() {
-        for (auto& [page, c] : *this) {
-            if (c.ToUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(c.ToUtf16);
-            if (c.FromUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(c.FromUtf16);
-        }
-    }
-};
-
 std::mutex gMutex;
-ConverterCache gConverters;
+// Never destroyed: the descriptors stay valid (and reachable) until the process ends, also for conversions
+// made by other objects' destructors at exit.
+std::unordered_map<int, Converters>& gConverters = *new std::unordered_map<int, Converters>;
 
 Converters* Get(int CodePage) {
     auto it = gConverters.find(CodePage);
@@ -162,6 +154,47 @@ std::string UnicodeToAnsi(int CodePage, std::u16string_view Text) {
     if (TryUnicodeToAnsi(CodePage, Text, out)) return out;
     if (CodePage != CP_ACP && TryUnicodeToAnsi(CP_ACP, Text, out)) return out;
     return std::string(Text.size(), '?');
+}
+
+int CharsetToCodePage(int Charset) {
+    switch (Charset) {
+        case 0:
+            return 1252;
+        case 77:
+            return CP_MACCP;
+        case 128:
+            return 932;
+        case 129:
+            return 949;
+        case 130:
+            return 1361;
+        case 134:
+            return 936;
+        case 136:
+            return 950;
+        case 161:
+            return 1253;
+        case 162:
+            return 1254;
+        case 163:
+            return 1258;
+        case 177:
+            return 1255;
+        case 178:
+            return 1256;
+        case 186:
+            return 1257;
+        case 204:
+            return 1251;
+        case 222:
+            return 874;
+        case 238:
+            return 1250;
+        case 255:
+            return CP_OEMCP;
+        default:
+            return CP_ACP;
+    }
 }
 
 std::string Utf16ToUtf8(std::u16string_view Text) {

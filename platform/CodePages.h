@@ -28,6 +28,11 @@ bool TryUnicodeToAnsi(int CodePage, std::u16string_view Text, std::string& Out);
 std::u16string AnsiToUnicode(int CodePage, std::string_view Bytes);
 std::string UnicodeToAnsi(int CodePage, std::u16string_view Text);
 
+// The code page that ANSI text in a font of this character set is written in. The default character set
+// (1) and unknown sets give the system ANSI code page (CP_ACP); text styles use their sheet's DefCodePage
+// for the default set instead.
+int CharsetToCodePage(int Charset);
+
 // UTF-16 <-> UTF-8 (invalid sequences become U+FFFD).
 std::string Utf16ToUtf8(std::u16string_view Text);
 std::u16string Utf8ToUtf16(std::string_view Text);

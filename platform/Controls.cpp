@@ -6,9 +6,8 @@
 namespace kvd {
 
 const TPropertyTable* TComponent::PropertyTable() const {
-    static const TPropertyTable table = TPropertyTable::Build<TComponent>([](auto& b) {
-        b.Integer("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
-    });
+    static const TPropertyTable table = TPropertyTable::Build<TComponent>(
+        [](auto& b) { b.Integer("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0); });
     return &table;
 }
 
@@ -83,10 +82,10 @@ void TWinControl::DefineProperties(TFiler& Filer) {
 
 namespace kvd {
 
-#define KVD_NAMES(Fn, ...)                            \
-    const TEnumNames& Fn() {                          \
-        static const TEnumNames names{__VA_ARGS__};   \
-        return names;                                 \
+#define KVD_NAMES(Fn, ...)                          \
+    const TEnumNames& Fn() {                        \
+        static const TEnumNames names{__VA_ARGS__}; \
+        return names;                               \
     }
 KVD_NAMES(HelpTypeNames, "htKeyword", "htContext")
 KVD_NAMES(AlignNames, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
@@ -98,8 +97,8 @@ KVD_NAMES(BevelEdgeNames, "beLeft", "beTop", "beRight", "beBottom")
 KVD_NAMES(BevelCutNames, "bvNone", "bvLowered", "bvRaised", "bvSpace")
 KVD_NAMES(BevelKindNames, "bkNone", "bkTile", "bkSoft", "bkFlat")
 KVD_NAMES(BorderStyleNames, "bsNone", "bsSingle")
-KVD_NAMES(ImeModeNames, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata",
-          "imKata", "imChinese", "imSHanguel", "imHanguel")
+KVD_NAMES(ImeModeNames, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+          "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel")
 KVD_NAMES(AlignmentNames, "taLeftJustify", "taRightJustify", "taCenter")
 #undef KVD_NAMES
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Classes.h"
-#include "platform/Cursors.h"
 #include "platform/Colors.h"
+#include "platform/Cursors.h"
 #include "platform/Font.h"
 #include "platform/StringList.h"
 
@@ -47,7 +47,6 @@ private:
 };
 
 class TWinControl;
-
 
 enum THelpType : uint8_t { htKeyword, htContext };
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };

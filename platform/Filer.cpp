@@ -62,7 +62,8 @@ double ExtendedToDouble(const uint8_t In[10]) {
     int e = se & 0x7FFF;
     double v;
     if (e == 0x7FFF)
-        v = (m << 1) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+        v = (m << 1) == 0 ? std::numeric_limits<double>::infinity()
+                          : std::numeric_limits<double>::quiet_NaN();
     else if (e == 0 && m == 0)
         v = 0.0;
     else
@@ -199,16 +200,34 @@ void TWriter::WriteSetMask(uint32_t Mask, const TEnumNames& Names) {
 
 void TWriter::WriteVariant(const TVariant& v) {
     switch (v.Type) {
-        case TVarType::varEmpty: WriteValue(cstNil); break;
-        case TVarType::varNull: WriteValue(cstEnd); break;
+        case TVarType::varEmpty:
+            WriteValue(cstNil);
+            break;
+        case TVarType::varNull:
+            WriteValue(cstEnd);
+            break;
         case TVarType::varInteger:
-        case TVarType::varInt64: WriteInteger(v.Int); break;
-        case TVarType::varSingle: WriteSingle(static_cast<float>(v.Float)); break;
-        case TVarType::varDouble: WriteFloat(v.Float); break;
-        case TVarType::varCurrency: WriteCurrency(v.Int); break;
-        case TVarType::varDate: WriteDate(v.Float); break;
-        case TVarType::varString: WriteString(v.Str); break;
-        case TVarType::varBoolean: WriteBoolean(v.Int != 0); break;
+        case TVarType::varInt64:
+            WriteInteger(v.Int);
+            break;
+        case TVarType::varSingle:
+            WriteSingle(static_cast<float>(v.Float));
+            break;
+        case TVarType::varDouble:
+            WriteFloat(v.Float);
+            break;
+        case TVarType::varCurrency:
+            WriteCurrency(v.Int);
+            break;
+        case TVarType::varDate:
+            WriteDate(v.Float);
+            break;
+        case TVarType::varString:
+            WriteString(v.Str);
+            break;
+        case TVarType::varBoolean:
+            WriteBoolean(v.Int != 0);
+            break;
     }
 }
 
@@ -265,11 +284,20 @@ std::string TReader::ReadStr() {
 int64_t TReader::ReadIntegerOfTag(TValueType Tag) {
     uint8_t b[8];
     switch (Tag) {
-        case cstInt8: ReadBytes(b, 1); return static_cast<int8_t>(b[0]);
-        case cstInt16: ReadBytes(b, 2); return GetLE<int16_t>(b);
-        case cstInt32: ReadBytes(b, 4); return GetLE<int32_t>(b);
-        case cstInt64: ReadBytes(b, 8); return GetLE<int64_t>(b);
-        default: InvalidValue();
+        case cstInt8:
+            ReadBytes(b, 1);
+            return static_cast<int8_t>(b[0]);
+        case cstInt16:
+            ReadBytes(b, 2);
+            return GetLE<int16_t>(b);
+        case cstInt32:
+            ReadBytes(b, 4);
+            return GetLE<int32_t>(b);
+        case cstInt64:
+            ReadBytes(b, 8);
+            return GetLE<int64_t>(b);
+        default:
+            InvalidValue();
     }
 }
 
@@ -294,26 +322,36 @@ bool TReader::ReadBoolean() {
 
 std::string TReader::ReadIdent() {
     switch (ReadValue()) {
-        case cstIdent: return ReadStr();
-        case cstFalse: return "False";
-        case cstTrue: return "True";
-        case cstNil: return "nil";
-        case cstEnd: return "Null";
-        default: InvalidValue();
+        case cstIdent:
+            return ReadStr();
+        case cstFalse:
+            return "False";
+        case cstTrue:
+            return "True";
+        case cstNil:
+            return "nil";
+        case cstEnd:
+            return "Null";
+        default:
+            InvalidValue();
     }
 }
 
 std::u16string TReader::ReadStringOfTag(TValueType Tag) {
     switch (Tag) {
-        case cstString: return AnsiToUnicode(CP_ACP, ReadStr());
-        case cstLongString: return AnsiToUnicode(CP_ACP, ReadCounted(ReadU32()));
-        case cstUtf8String: return Utf8ToUtf16(ReadCounted(ReadU32()));
+        case cstString:
+            return AnsiToUnicode(CP_ACP, ReadStr());
+        case cstLongString:
+            return AnsiToUnicode(CP_ACP, ReadCounted(ReadU32()));
+        case cstUtf8String:
+            return Utf8ToUtf16(ReadCounted(ReadU32()));
         case cstWideString: {
             uint32_t units = ReadU32();
             if (units > UINT32_MAX / 2) throw EReadError("Stream read error");
             return BytesToUtf16(ReadCounted(units * 2));
         }
-        default: InvalidValue();
+        default:
+            InvalidValue();
     }
 }
 
@@ -330,15 +368,25 @@ double TReader::ReadFloat() {
     TValueType t = ReadValue();
     uint8_t b[10];
     switch (t) {
-        case cstExtended: ReadBytes(b, 10); return ExtendedToDouble(b);
-        case cstSingle: ReadBytes(b, 4); return std::bit_cast<float>(GetLE<uint32_t>(b));
-        case cstDate: ReadBytes(b, 8); return std::bit_cast<double>(GetLE<uint64_t>(b));
-        case cstCurrency: ReadBytes(b, 8); return static_cast<double>(GetLE<int64_t>(b)) / 10000.0;
+        case cstExtended:
+            ReadBytes(b, 10);
+            return ExtendedToDouble(b);
+        case cstSingle:
+            ReadBytes(b, 4);
+            return std::bit_cast<float>(GetLE<uint32_t>(b));
+        case cstDate:
+            ReadBytes(b, 8);
+            return std::bit_cast<double>(GetLE<uint64_t>(b));
+        case cstCurrency:
+            ReadBytes(b, 8);
+            return static_cast<double>(GetLE<int64_t>(b)) / 10000.0;
         case cstInt8:
         case cstInt16:
         case cstInt32:
-        case cstInt64: return static_cast<double>(ReadIntegerOfTag(t));
-        default: InvalidValue();
+        case cstInt64:
+            return static_cast<double>(ReadIntegerOfTag(t));
+        default:
+            InvalidValue();
     }
 }
 
@@ -373,12 +421,20 @@ TVariant TReader::ReadVariant() {
     TVariant v;
     uint8_t b[8];
     switch (t) {
-        case cstNil: return v;
-        case cstEnd: return TVariant::Null();
+        case cstNil:
+            return v;
+        case cstEnd:
+            return TVariant::Null();
         case cstInt8:
         case cstInt16:
-        case cstInt32: v.Type = TVarType::varInteger; v.Int = ReadIntegerOfTag(t); return v;
-        case cstInt64: v.Type = TVarType::varInt64; v.Int = ReadIntegerOfTag(t); return v;
+        case cstInt32:
+            v.Type = TVarType::varInteger;
+            v.Int = ReadIntegerOfTag(t);
+            return v;
+        case cstInt64:
+            v.Type = TVarType::varInt64;
+            v.Int = ReadIntegerOfTag(t);
+            return v;
         case cstSingle:
             ReadBytes(b, 4);
             v.Type = TVarType::varSingle;
@@ -389,7 +445,11 @@ TVariant TReader::ReadVariant() {
             ReadBytes(e, 10);
             return TVariant::Double(ExtendedToDouble(e));
         }
-        case cstCurrency: ReadBytes(b, 8); v.Type = TVarType::varCurrency; v.Int = GetLE<int64_t>(b); return v;
+        case cstCurrency:
+            ReadBytes(b, 8);
+            v.Type = TVarType::varCurrency;
+            v.Int = GetLE<int64_t>(b);
+            return v;
         case cstDate:
             ReadBytes(b, 8);
             v.Type = TVarType::varDate;
@@ -398,10 +458,14 @@ TVariant TReader::ReadVariant() {
         case cstString:
         case cstLongString:
         case cstUtf8String:
-        case cstWideString: return TVariant::String(ReadStringOfTag(t));
-        case cstFalse: return TVariant::Boolean(false);
-        case cstTrue: return TVariant::Boolean(true);
-        default: InvalidValue();
+        case cstWideString:
+            return TVariant::String(ReadStringOfTag(t));
+        case cstFalse:
+            return TVariant::Boolean(false);
+        case cstTrue:
+            return TVariant::Boolean(true);
+        default:
+            InvalidValue();
     }
 }
 
@@ -418,19 +482,30 @@ void TReader::SkipValueOfTag(TValueType Tag, int Depth) {
         case cstEnd:
         case cstFalse:
         case cstTrue:
-        case cstNil: return;
+        case cstNil:
+            return;
         case cstList:
             while (NextValue() != cstEnd) SkipValueOfTag(ReadValue(), Depth + 1);
             ReadValue();
             return;
-        case cstInt8: skip(1); return;
-        case cstInt16: skip(2); return;
+        case cstInt8:
+            skip(1);
+            return;
+        case cstInt16:
+            skip(2);
+            return;
         case cstInt32:
-        case cstSingle: skip(4); return;
-        case cstExtended: skip(10); return;
+        case cstSingle:
+            skip(4);
+            return;
+        case cstExtended:
+            skip(10);
+            return;
         case cstCurrency:
         case cstDate:
-        case cstInt64: skip(8); return;
+        case cstInt64:
+            skip(8);
+            return;
         case cstString:
         case cstIdent: {
             uint8_t n;
@@ -440,8 +515,12 @@ void TReader::SkipValueOfTag(TValueType Tag, int Depth) {
         }
         case cstBinary:
         case cstLongString:
-        case cstUtf8String: skip(ReadU32()); return;
-        case cstWideString: skip(uint64_t{ReadU32()} * 2); return;
+        case cstUtf8String:
+            skip(ReadU32());
+            return;
+        case cstWideString:
+            skip(uint64_t{ReadU32()} * 2);
+            return;
         case cstSet:
             for (;;) {
                 uint8_t n;
@@ -464,7 +543,8 @@ void TReader::SkipValueOfTag(TValueType Tag, int Depth) {
                 }
                 ReadValue();
             }
-        default: InvalidStreamFormat();
+        default:
+            InvalidStreamFormat();
     }
 }
 

@@ -81,7 +81,8 @@ public:
     void WriteString(std::u16string_view Value);
     // An ANSI string (system code page) by the same rule.
     void WriteAnsiString(std::string_view Value);
-    // A string list entry (ANSI): cstString / cstLongString when its UTF-8 form equals it, else cstUtf8String.
+    // A string list entry (ANSI): cstString / cstLongString when its UTF-8 form equals it, else
+    // cstUtf8String.
     void WriteListString(std::string_view Value);
     void WriteFloat(double Value);
     void WriteSingle(float Value);
@@ -94,7 +95,9 @@ public:
     void WriteListBegin() { WriteValue(cstList); }
     void WriteListEnd() { WriteValue(cstEnd); }
     // Bytes of a value as read (tag and payload).
-    void WriteRaw(std::string_view Bytes) { FStream.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size())); }
+    void WriteRaw(std::string_view Bytes) {
+        FStream.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+    }
 
 private:
     void WriteBytes(const void* p, size_t n) { FStream.WriteBuffer(p, static_cast<int32_t>(n)); }
@@ -120,7 +123,7 @@ public:
     int64_t ReadInteger();  // int8 / int16 / int32
     int64_t ReadInt64();    // also cstInt64
     bool ReadBoolean();
-    std::string ReadIdent();  // cstIdent; also False / True / nil / Null for their tags
+    std::string ReadIdent();       // cstIdent; also False / True / nil / Null for their tags
     std::u16string ReadString();   // any string form
     std::string ReadAnsiString();  // any string form, converted to the system code page
     double ReadFloat();            // extended, single, currency, date or an integer form

@@ -9,7 +9,9 @@
 
 namespace kvd {
 
-// Pitch: fpDefault, fpVariable, fpFixed.
+// Font style bits (a set: bit 1 << ordinal) and pitch, shared by fonts, text styles and the canvas.
+enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = uint8_t;
 enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
 
 class TFont : public TPersistent {
@@ -22,9 +24,9 @@ public:
     int Height = -11;                    // negative: character height in pixels; positive: cell height
     uint8_t Style = 0;                   // set: bit 0 bold, 1 italic, 2 underline, 3 strike-out
     TColor Color = clWindowText;
-    uint8_t Charset = 1;                 // DEFAULT_CHARSET
+    uint8_t Charset = 1;  // DEFAULT_CHARSET
     TFontPitch Pitch = fpDefault;
-    int PixelsPerInch = 96;              // the resolution Height is measured in
+    int PixelsPerInch = 96;  // the resolution Height is measured in
 
     // Size in points, from and to Height at PixelsPerInch.
     int Size() const;

@@ -45,20 +45,31 @@ const TPropertyTable* TOleContainer::PropertyTable() const {
         using C = TOleContainer;
         PublishControlProperties<C>(
             b,
-            "Tag Left Top Width Height Cursor Hint HelpType HelpKeyword HelpContext AllowInPlace AllowActiveDoc "
+            "Tag Left Top Width Height Cursor Hint HelpType HelpKeyword HelpContext AllowInPlace "
+            "AllowActiveDoc "
             "AutoActivate AutoVerbMenu Align Anchors BorderStyle Caption Color Constraints CopyOnSave Ctl3D "
-            "DragCursor DragMode Enabled OldStreamFormat ParentColor ParentCtl3D ParentShowHint PopupMenu ShowHint "
+            "DragCursor DragMode Enabled OldStreamFormat ParentColor ParentCtl3D ParentShowHint PopupMenu "
+            "ShowHint "
             "SizeMode TabOrder TabStop Visible",
             {{"TabStop", 1}, {"Color", clWindow}, {"ParentColor", 0}}, [&b](const std::string& n) {
-                if (n == "AllowInPlace") b.Boolean(n, &C::AllowInPlace).Default(true);
-                else if (n == "AllowActiveDoc") b.Boolean(n, &C::AllowActiveDoc).Default(true);
-                else if (n == "AutoActivate") b.Enumeration(n, AutoActivateNames(), &C::AutoActivate).Default(aaDoubleClick);
-                else if (n == "AutoVerbMenu") b.Boolean(n, &C::AutoVerbMenu).Default(true);
-                else if (n == "BorderStyle") b.Enumeration(n, BorderStyleNames(), &C::BorderStyle).Default(bsSingle);
-                else if (n == "CopyOnSave") b.Boolean(n, &C::CopyOnSave).Default(true);
-                else if (n == "OldStreamFormat") b.Boolean(n, &C::OldStreamFormat).Default(false);
-                else if (n == "SizeMode") b.Enumeration(n, SizeModeNames(), &C::SizeMode).Default(smClip);
-                else return false;
+                if (n == "AllowInPlace")
+                    b.Boolean(n, &C::AllowInPlace).Default(true);
+                else if (n == "AllowActiveDoc")
+                    b.Boolean(n, &C::AllowActiveDoc).Default(true);
+                else if (n == "AutoActivate")
+                    b.Enumeration(n, AutoActivateNames(), &C::AutoActivate).Default(aaDoubleClick);
+                else if (n == "AutoVerbMenu")
+                    b.Boolean(n, &C::AutoVerbMenu).Default(true);
+                else if (n == "BorderStyle")
+                    b.Enumeration(n, BorderStyleNames(), &C::BorderStyle).Default(bsSingle);
+                else if (n == "CopyOnSave")
+                    b.Boolean(n, &C::CopyOnSave).Default(true);
+                else if (n == "OldStreamFormat")
+                    b.Boolean(n, &C::OldStreamFormat).Default(false);
+                else if (n == "SizeMode")
+                    b.Enumeration(n, SizeModeNames(), &C::SizeMode).Default(smClip);
+                else
+                    return false;
                 return true;
             });
     });
@@ -68,7 +79,8 @@ const TPropertyTable* TOleContainer::PropertyTable() const {
 void TOleContainer::DefineProperties(TFiler& Filer) {
     TWinControl::DefineProperties(Filer);
     Filer.DefineBinaryProperty(
-        "Data", [this](TStream& s) { LoadFromStream(s); }, [this](TStream& s) { SaveToStream(s); }, FHasObject);
+        "Data", [this](TStream& s) { LoadFromStream(s); }, [this](TStream& s) { SaveToStream(s); },
+        FHasObject);
 }
 
 void TOleContainer::SetObjectData(std::string Bytes, int32_t Aspect) {

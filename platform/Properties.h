@@ -18,7 +18,8 @@
 //                 b.Integer("Size", &TSpot::Size).Default(10);
 //                 b.Integer("Color", &TSpot::Color).Idents(ColorIdents()).Default(clRed);
 //                 b.String("Caption", &TSpot::Caption);              // written when not empty
-//                 b.Object("Font", &TSpot::Font);                     // written as Font.Name, Font.Height ...
+//                 b.Object("Font", &TSpot::Font);                     // written as Font.Name, Font.Height
+//                 ...
 //             });
 //             return &table;
 //         }
@@ -27,11 +28,12 @@
 // Accessors are a data member pointer, or a getter plus a setter (member functions or lambdas taking the
 // object). A derived class puts its base class's properties first with
 // `Build<TDerived>([this](auto& b) { b.Inherit(*TBase::PropertyTable()); ... })` (a non-virtual call).
-// TPropRef modifiers apply to the property just added; keep no TPropRef across further additions. Rules by kind when writing (an unset default means "always written"):
-// ordinals (integer, enumeration, boolean, set, character) differ from their default; floats differ from 0;
-// strings are not empty; 64-bit integers are not 0; references are not empty names; variants are not empty;
-// raw values are not empty; nested objects write their own properties under dotted names; collections are
-// always written. Every property is written only while its stored condition holds.
+// TPropRef modifiers apply to the property just added; keep no TPropRef across further additions. Rules by
+// kind when writing (an unset default means "always written"): ordinals (integer, enumeration, boolean, set,
+// character) differ from their default; floats differ from 0; strings are not empty; 64-bit integers are not
+// 0; references are not empty names; variants are not empty; raw values are not empty; nested objects write
+// their own properties under dotted names; collections are always written. Every property is written only
+// while its stored condition holds.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,10 +60,10 @@ enum class TPropKind {
     pkString,       // ANSI bytes in the system code page
     pkWideString,   // UTF-16
     pkVariant,
-    pkReference,    // a component reference, kept by name
-    pkObject,       // a nested persistent object: its properties are written under dotted names
-    pkCollection,   // a collection value
-    pkRaw,          // a value kept exactly as read (tag and payload), for properties we only carry
+    pkReference,   // a component reference, kept by name
+    pkObject,      // a nested persistent object: its properties are written under dotted names
+    pkCollection,  // a collection value
+    pkRaw,         // a value kept exactly as read (tag and payload), for properties we only carry
 };
 
 // Maps integers to identifiers and back (colours "clRed", cursors "crHandPoint", charsets "ANSI_CHARSET").
@@ -79,12 +81,22 @@ using TEnumNames = std::vector<std::string>;
 int FindEnumName(const TEnumNames& Names, std::string_view Name);
 
 // A variant property's value.
-enum class TVarType { varEmpty, varNull, varInteger, varInt64, varSingle, varDouble, varCurrency, varDate, varString,
-                      varBoolean };
+enum class TVarType {
+    varEmpty,
+    varNull,
+    varInteger,
+    varInt64,
+    varSingle,
+    varDouble,
+    varCurrency,
+    varDate,
+    varString,
+    varBoolean
+};
 struct TVariant {
     TVarType Type = TVarType::varEmpty;
-    int64_t Int = 0;    // integers, booleans (0/1), currency (amount x 10000)
-    double Float = 0;   // single, double, date
+    int64_t Int = 0;   // integers, booleans (0/1), currency (amount x 10000)
+    double Float = 0;  // single, double, date
     std::u16string Str;
 
     static TVariant Of(TVarType Type, int64_t Int = 0, double Float = 0, std::u16string Str = {}) {
@@ -144,9 +156,9 @@ public:
 struct TPropInfo {
     std::string Name;
     TPropKind Kind = TPropKind::pkInteger;
-    std::optional<int64_t> Default;        // ordinal kinds
-    const TEnumNames* Names = nullptr;     // enumeration values / set members
-    const TIdentMap* Idents = nullptr;     // integer identifiers
+    std::optional<int64_t> Default;                  // ordinal kinds
+    const TEnumNames* Names = nullptr;               // enumeration values / set members
+    const TIdentMap* Idents = nullptr;               // integer identifiers
     std::function<bool(const TPersistent&)> Stored;  // empty: always stored
 
     // Accessors by kind (only those of the property's kind are set).
@@ -203,7 +215,9 @@ public:
     }
     template <class F>
     TPropRef& Stored(F Condition) {
-        FInfo->Stored = [Condition](const TPersistent& o) { return static_cast<bool>(Condition(static_cast<const T&>(o))); };
+        FInfo->Stored = [Condition](const TPersistent& o) {
+            return static_cast<bool>(Condition(static_cast<const T&>(o)));
+        };
         return *this;
     }
     TPropRef& Idents(const TIdentMap& Map) {
@@ -282,7 +296,9 @@ public:
     template <class G, class S>
     TPropRef<T> Float(std::string Name, G Get, S Set) {
         TPropInfo& p = New(std::move(Name), TPropKind::pkFloat);
-        p.GetFloat = [Get](const TPersistent& o) { return static_cast<double>(std::invoke(Get, static_cast<const T&>(o))); };
+        p.GetFloat = [Get](const TPersistent& o) {
+            return static_cast<double>(std::invoke(Get, static_cast<const T&>(o)));
+        };
         p.SetFloat = [Set](TPersistent& o, double v) { std::invoke(Set, static_cast<T&>(o), v); };
         return TPropRef<T>(p);
     }
@@ -319,7 +335,9 @@ public:
     TPropRef<T> Reference(std::string Name, M C::*Field) {
         TPropInfo& p = New(std::move(Name), TPropKind::pkReference);
         p.GetStr = [Field](const TPersistent& o) { return Utf8ToUtf16(static_cast<const T&>(o).*Field); };
-        p.SetStr = [Field](TPersistent& o, const std::u16string& v) { static_cast<T&>(o).*Field = Utf16ToUtf8(v); };
+        p.SetStr = [Field](TPersistent& o, const std::u16string& v) {
+            static_cast<T&>(o).*Field = Utf16ToUtf8(v);
+        };
         return TPropRef<T>(p);
     }
     template <class M, class C>
@@ -342,11 +360,13 @@ public:
     template <class A>
     TPropRef<T> Object(std::string Name, A Access) {
         TPropInfo& p = New(std::move(Name), TPropKind::pkObject);
-        p.GetObject = [Access](TPersistent& o) -> TPersistent* { return AsPointer(std::invoke(Access, static_cast<T&>(o))); };
+        p.GetObject = [Access](TPersistent& o) -> TPersistent* {
+            return AsPointer(std::invoke(Access, static_cast<T&>(o)));
+        };
         return TPropRef<T>(p);
     }
-    // Collection: Access(T&) yields a container with Count/operator[]/Clear/Add (or a member pointer to it), or
-    // a std::unique_ptr<TCollectionRef>.
+    // Collection: Access(T&) yields a container with Count/operator[]/Clear/Add (or a member pointer to it),
+    // or a std::unique_ptr<TCollectionRef>.
     template <class A>
     TPropRef<T> Collection(std::string Name, A Access) {
         TPropInfo& p = New(std::move(Name), TPropKind::pkCollection);
@@ -373,8 +393,12 @@ private:
     TPropRef<T> Ordinal(std::string Name, TPropKind Kind, G Get, S Set) {
         using V = std::decay_t<std::invoke_result_t<G, const T&>>;
         TPropInfo& p = New(std::move(Name), Kind);
-        p.GetOrd = [Get](const TPersistent& o) { return static_cast<int64_t>(std::invoke(Get, static_cast<const T&>(o))); };
-        p.SetOrd = [Set](TPersistent& o, int64_t v) { std::invoke(Set, static_cast<T&>(o), static_cast<V>(v)); };
+        p.GetOrd = [Get](const TPersistent& o) {
+            return static_cast<int64_t>(std::invoke(Get, static_cast<const T&>(o)));
+        };
+        p.SetOrd = [Set](TPersistent& o, int64_t v) {
+            std::invoke(Set, static_cast<T&>(o), static_cast<V>(v));
+        };
         return TPropRef<T>(p);
     }
     template <class M, class C>

@@ -68,26 +68,40 @@ void WriteProperty(TWriter& w, const TPersistent& obj, const TPropInfo& p, const
         case TPropKind::pkBoolean:
         case TPropKind::pkSet: {
             int64_t v = p.GetOrd(obj);
-            if (p.Kind == TPropKind::pkInt64 ? v == p.Default.value_or(0) : (p.Default && v == *p.Default)) return;
-            if (p.Kind == TPropKind::pkEnumeration && (!p.Names || v < 0 || v >= static_cast<int64_t>(p.Names->size())))
+            if (p.Kind == TPropKind::pkInt64 ? v == p.Default.value_or(0) : (p.Default && v == *p.Default))
+                return;
+            if (p.Kind == TPropKind::pkEnumeration &&
+                (!p.Names || v < 0 || v >= static_cast<int64_t>(p.Names->size())))
                 return;  // no name to write it with
             w.WriteStr(name);
             switch (p.Kind) {
                 case TPropKind::pkInteger: {
                     std::optional<std::string> ident;
-                    if (p.Idents && v >= INT32_MIN && v <= INT32_MAX) ident = p.Idents->ToIdent(static_cast<int32_t>(v));
+                    if (p.Idents && v >= INT32_MIN && v <= INT32_MAX)
+                        ident = p.Idents->ToIdent(static_cast<int32_t>(v));
                     if (ident)
                         w.WriteIdent(*ident);
                     else
                         w.WriteInteger(v);
                     break;
                 }
-                case TPropKind::pkInt64: w.WriteInteger(v); break;
-                case TPropKind::pkChar: w.WriteAnsiString(std::string(1, static_cast<char>(v))); break;
-                case TPropKind::pkEnumeration: w.WriteIdent((*p.Names)[static_cast<size_t>(v)]); break;
-                case TPropKind::pkBoolean: w.WriteBoolean(v != 0); break;
-                case TPropKind::pkSet: w.WriteSetMask(static_cast<uint32_t>(v), p.Names ? *p.Names : TEnumNames{}); break;
-                default: break;
+                case TPropKind::pkInt64:
+                    w.WriteInteger(v);
+                    break;
+                case TPropKind::pkChar:
+                    w.WriteAnsiString(std::string(1, static_cast<char>(v)));
+                    break;
+                case TPropKind::pkEnumeration:
+                    w.WriteIdent((*p.Names)[static_cast<size_t>(v)]);
+                    break;
+                case TPropKind::pkBoolean:
+                    w.WriteBoolean(v != 0);
+                    break;
+                case TPropKind::pkSet:
+                    w.WriteSetMask(static_cast<uint32_t>(v), p.Names ? *p.Names : TEnumNames{});
+                    break;
+                default:
+                    break;
             }
             return;
         }
@@ -156,7 +170,9 @@ void ReadPropertyValue(TReader& r, TPersistent& obj, const TPropInfo& p) {
             }
             return;
         }
-        case TPropKind::pkInt64: p.SetOrd(obj, r.ReadInt64()); return;
+        case TPropKind::pkInt64:
+            p.SetOrd(obj, r.ReadInt64());
+            return;
         case TPropKind::pkChar: {
             std::string s = r.ReadAnsiString();
             if (s.size() != 1) TReader::InvalidValue();
@@ -184,10 +200,16 @@ void ReadPropertyValue(TReader& r, TPersistent& obj, const TPropInfo& p) {
             }
             return;
         }
-        case TPropKind::pkSet: p.SetOrd(obj, r.ReadSetMask(p.Names ? *p.Names : TEnumNames{})); return;
-        case TPropKind::pkFloat: p.SetFloat(obj, r.ReadFloat()); return;
+        case TPropKind::pkSet:
+            p.SetOrd(obj, r.ReadSetMask(p.Names ? *p.Names : TEnumNames{}));
+            return;
+        case TPropKind::pkFloat:
+            p.SetFloat(obj, r.ReadFloat());
+            return;
         case TPropKind::pkString:
-        case TPropKind::pkWideString: p.SetStr(obj, r.ReadString()); return;
+        case TPropKind::pkWideString:
+            p.SetStr(obj, r.ReadString());
+            return;
         case TPropKind::pkReference: {
             TValueType t = r.NextValue();
             if (t != cstIdent && t != cstNil) TReader::InvalidValue();
@@ -195,8 +217,12 @@ void ReadPropertyValue(TReader& r, TPersistent& obj, const TPropInfo& p) {
             p.SetStr(obj, t == cstNil ? std::u16string() : Utf8ToUtf16(ident));
             return;
         }
-        case TPropKind::pkVariant: p.SetVar(obj, r.ReadVariant()); return;
-        case TPropKind::pkRaw: p.SetRaw(obj, r.ReadRawValue()); return;
+        case TPropKind::pkVariant:
+            p.SetVar(obj, r.ReadVariant());
+            return;
+        case TPropKind::pkRaw:
+            p.SetRaw(obj, r.ReadRawValue());
+            return;
         case TPropKind::pkObject:
             if (r.NextValue() != cstNil) TReader::InvalidValue();
             r.ReadValue();
@@ -221,9 +247,12 @@ void ApplyProperty(TReader& r, TPersistent& obj, const std::string& path) {
         }
         size_t dot = path.find('.', start);
         if (dot == std::string::npos) break;
+        const std::string step = path.substr(start, dot - start);
         const TPropertyTable* table = cur->PropertyTable();
-        const TPropInfo* p = table ? table->Find(std::string_view(path).substr(start, dot - start)) : nullptr;
-        TPersistent* next = p && p->Kind == TPropKind::pkObject ? p->GetObject(*cur) : nullptr;
+        const TPropInfo* p = table ? table->Find(step) : nullptr;
+        // A step that names nothing is an unknown property; one that names a non-object breaks the path.
+        if (!p) throw EReadError(Format("Property %s does not exist", step.c_str()));
+        TPersistent* next = p->Kind == TPropKind::pkObject ? p->GetObject(*cur) : nullptr;
         if (!next) throw EReadError("Invalid property path");
         cur = next;
         start = dot + 1;
@@ -284,8 +313,8 @@ void ReadRoot(TStream& stream, TComponent* instance, std::unique_ptr<TComponent>
         instance = comp;
     }
     std::vector<TComponent*> read;
-    ReadObjectBody(r, *instance, true, options.TopLevelNames ? *options.TopLevelNames : TopLevelComponentNames(),
-                   read, 0);
+    ReadObjectBody(r, *instance, true,
+                   options.TopLevelNames ? *options.TopLevelNames : TopLevelComponentNames(), read, 0);
     // References between components are kept by name, so there is nothing to fix up here.
     for (TComponent* c : read) c->Loaded();
 }

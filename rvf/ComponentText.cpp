@@ -48,10 +48,12 @@ std::string Value(TReader& r, int indent, int depth) {
         case cstInt8:
         case cstInt16:
         case cstInt32:
-        case cstInt64: return std::to_string(r.ReadInt64());
+        case cstInt64:
+            return std::to_string(r.ReadInt64());
         case cstExtended:
         case cstSingle:
-        case cstDate: return Number(r.ReadFloat());
+        case cstDate:
+            return Number(r.ReadFloat());
         case cstCurrency: {
             TVariant v = r.ReadVariant();
             return Number(static_cast<double>(v.Int) / 10000.0);
@@ -59,12 +61,14 @@ std::string Value(TReader& r, int indent, int depth) {
         case cstString:
         case cstLongString:
         case cstUtf8String:
-        case cstWideString: return QuoteString(r.ReadString());
+        case cstWideString:
+            return QuoteString(r.ReadString());
         case cstIdent:
         case cstFalse:
         case cstTrue:
         case cstNil:
-        case cstEnd: return r.ReadIdent();
+        case cstEnd:
+            return r.ReadIdent();
         case cstSet: {
             std::string out = "[";
             std::vector<std::string> members = r.ReadSet();
@@ -94,7 +98,8 @@ std::string Value(TReader& r, int indent, int depth) {
             std::string out = "<";
             while (!r.EndOfList()) {
                 TValueType n = r.NextValue();
-                if (n == cstInt8 || n == cstInt16 || n == cstInt32) out += " [" + std::to_string(r.ReadInteger()) + "]";
+                if (n == cstInt8 || n == cstInt16 || n == cstInt32)
+                    out += " [" + std::to_string(r.ReadInteger()) + "]";
                 r.ReadListBegin();
                 out += "\n" + pad + "  item";
                 while (!r.EndOfList()) {
@@ -107,7 +112,8 @@ std::string Value(TReader& r, int indent, int depth) {
             r.ReadListEnd();
             return out + ">";
         }
-        default: throw EReadError("Invalid stream format");
+        default:
+            throw EReadError("Invalid stream format");
     }
 }
 

@@ -249,7 +249,7 @@ void TQtCanvas::DrawRun(int X, int Y, std::u16string_view Text, bool Rtl, const 
 }
 
 void TQtCanvas::TextOut(int X, int Y, std::u16string_view Text) {
-    FillCell(X, Y, TextExtent(Text).cx);
+    if (FBrush.Style != bsClear && FBrush.Color != clNone) FillCell(X, Y, TextExtent(Text).cx);
     DrawRun(X, Y, Text, FRtlReading, nullptr);
     FPainter->setLayoutDirection(Qt::LeftToRight);
 }
@@ -265,7 +265,7 @@ void TQtCanvas::ExtTextOut(int X, int Y, unsigned Options, const TRect* Rect, st
         FPainter->setClipRect(QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()),
                               FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
-    if (!(Options & etoOpaque)) {
+    if (!(Options & etoOpaque) && FBrush.Style != bsClear && FBrush.Color != clNone) {
         int width = 0;
         if (Dx)
             for (size_t i = 0; i < Text.size(); ++i) width += Dx[i];

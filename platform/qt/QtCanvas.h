@@ -16,7 +16,7 @@
 namespace kvd::qt {
 
 // The installed family a document's face name is drawn with: the metric-compatible Liberation faces for
-// the common Windows faces, the name itself otherwise (fontconfig then picks the closest match).
+// the faces documents name most, the name itself otherwise (fontconfig then picks the closest match).
 QString ResolveFontFamily(const std::string& FaceName);
 // The Qt font for a canvas font (pixel size = the font's em height in logical units).
 QFont MakeQFont(const TCanvasFont& Font);

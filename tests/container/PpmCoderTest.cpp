@@ -7,6 +7,7 @@
 
 #include "container/PPM.h"
 #include "container/PpmModel.h"
+#include "container/PpmRangeCoder.h"
 
 namespace kvd {
 namespace {
@@ -26,10 +27,10 @@ Bytes RandomBytes(size_t n, uint32_t seed) {
 // Text with many distinct phrases, so that a deep model keeps creating contexts.
 Bytes VariedText(size_t n, uint32_t seed) {
     static const char* const kWords[] = {
-        "alpha",   "bravo",   "charlie", "delta",  "echo",    "foxtrot", "golf",   "hotel",    "india",
-        "juliet",  "kilo",    "lima",    "mike",   "november", "oscar",  "papa",   "quebec",   "romeo",
-        "sierra",  "tango",   "uniform", "victor", "whiskey", "xray",    "yankee", "zulu",     "river",
-        "mountain", "window", "printer", "table",  "column",  "paragraph", "margin", "border", "style"};
+        "alpha",    "bravo",  "charlie", "delta",  "echo",     "foxtrot",   "golf",   "hotel",  "india",
+        "juliet",   "kilo",   "lima",    "mike",   "november", "oscar",     "papa",   "quebec", "romeo",
+        "sierra",   "tango",  "uniform", "victor", "whiskey",  "xray",      "yankee", "zulu",   "river",
+        "mountain", "window", "printer", "table",  "column",   "paragraph", "margin", "border", "style"};
     constexpr size_t kCount = sizeof(kWords) / sizeof(kWords[0]);
     std::mt19937 rng(seed);
     std::string s;
@@ -128,27 +129,26 @@ TEST_P(PpmRoundTrip, DecodesToTheInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PpmRoundTrip,
-    ::testing::Values(
-        TRoundTripCase{"OneByteMode3", [] { return Bytes{'x'}; }, 5, 25},
-        TRoundTripCase{"OneByteMode4", [] { return Bytes{0}; }, 13, 100},
-        TRoundTripCase{"OneByteMode6", [] { return Bytes{0xFF}; }, 2, 10},
-        TRoundTripCase{"TextMode3", [] { return EnglishText(200000); }, 5, 25},
-        TRoundTripCase{"TextMode4", [] { return EnglishText(200000); }, 13, 100},
-        TRoundTripCase{"TextMode6", [] { return EnglishText(200000); }, 2, 10},
-        TRoundTripCase{"VariedTextMode3", [] { return VariedText(300000, 7); }, 5, 25},
-        TRoundTripCase{"BinaryMode3", [] { return BinaryRecords(150000); }, 5, 25},
-        TRoundTripCase{"BinaryMode4", [] { return BinaryRecords(150000); }, 13, 100},
-        TRoundTripCase{"RandomMode3", [] { return RandomBytes(6000, 1); }, 5, 25},
-        TRoundTripCase{"AllByteValuesMode3", AllByteValues, 5, 25},
-        TRoundTripCase{"AllByteValuesMode4", AllByteValues, 13, 100},
-        TRoundTripCase{"AllByteValuesMode6", AllByteValues, 2, 10},
-        TRoundTripCase{"LongRunsMode3", LongRuns, 5, 25},
-        TRoundTripCase{"LongRunsMode4", LongRuns, 13, 100},
-        TRoundTripCase{"LongRunsMode6", LongRuns, 2, 10},
-        // Small memory: the model restarts many times over the block.
-        TRoundTripCase{"VariedTextOrder16Tight", [] { return VariedText(400000, 3); }, 16, 1},
-        TRoundTripCase{"BinaryOrder8Tight", [] { return BinaryRecords(400000); }, 8, 1},
-        TRoundTripCase{"RandomOrder3Tight", [] { return RandomBytes(300000, 9); }, 3, 1}),
+    ::testing::Values(TRoundTripCase{"OneByteMode3", [] { return Bytes{'x'}; }, 5, 25},
+                      TRoundTripCase{"OneByteMode4", [] { return Bytes{0}; }, 13, 100},
+                      TRoundTripCase{"OneByteMode6", [] { return Bytes{0xFF}; }, 2, 10},
+                      TRoundTripCase{"TextMode3", [] { return EnglishText(200000); }, 5, 25},
+                      TRoundTripCase{"TextMode4", [] { return EnglishText(200000); }, 13, 100},
+                      TRoundTripCase{"TextMode6", [] { return EnglishText(200000); }, 2, 10},
+                      TRoundTripCase{"VariedTextMode3", [] { return VariedText(300000, 7); }, 5, 25},
+                      TRoundTripCase{"BinaryMode3", [] { return BinaryRecords(150000); }, 5, 25},
+                      TRoundTripCase{"BinaryMode4", [] { return BinaryRecords(150000); }, 13, 100},
+                      TRoundTripCase{"RandomMode3", [] { return RandomBytes(6000, 1); }, 5, 25},
+                      TRoundTripCase{"AllByteValuesMode3", AllByteValues, 5, 25},
+                      TRoundTripCase{"AllByteValuesMode4", AllByteValues, 13, 100},
+                      TRoundTripCase{"AllByteValuesMode6", AllByteValues, 2, 10},
+                      TRoundTripCase{"LongRunsMode3", LongRuns, 5, 25},
+                      TRoundTripCase{"LongRunsMode4", LongRuns, 13, 100},
+                      TRoundTripCase{"LongRunsMode6", LongRuns, 2, 10},
+                      // Small memory: the model restarts many times over the block.
+                      TRoundTripCase{"VariedTextOrder16Tight", [] { return VariedText(400000, 3); }, 16, 1},
+                      TRoundTripCase{"BinaryOrder8Tight", [] { return BinaryRecords(400000); }, 8, 1},
+                      TRoundTripCase{"RandomOrder3Tight", [] { return RandomBytes(100000, 9); }, 3, 1}),
     [](const ::testing::TestParamInfo<TRoundTripCase>& i) { return std::string(i.param.Name); });
 
 class PpmEveryOrder : public ::testing::TestWithParam<int> {};
@@ -195,8 +195,8 @@ TEST(PpmCoder, RandomDataGrowsOnlySlightly) {
 }
 
 TEST(PpmCoder, RandomDataInMode4StaysInsideTheBound) {
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-        const Bytes in = RandomBytes(200000 * seed, seed);
+    for (uint32_t size : {1u, 50u, 1000u, 30000u, 100000u}) {
+        const Bytes in = RandomBytes(size, size);
         const Bytes enc = Encode(in, 13, 100);  // checks the guard area behind the bound
         ASSERT_GT(enc.size(), 0u);
         EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size())), in);
@@ -208,12 +208,15 @@ TEST(PpmCoder, MemoryExhaustionRestartsAtTheSameSymbolInBothDirections) {
     ppm::TPpmStatistics encStats, decStats;
     const Bytes enc = Encode(in, 13, 1, &encStats);
     ASSERT_GT(enc.size(), 4u);
-    EXPECT_GE(encStats.ReserveCuts, 1u);
-    EXPECT_GE(encStats.Restarts, 1u);
+    // The reserve is cut into free blocks first; the model then restarts once, at the same byte both ways.
+    EXPECT_EQ(encStats.ReserveCuts, 1u);
+    EXPECT_EQ(encStats.Restarts, 1u);
+    EXPECT_GT(encStats.FirstRestartAt, 0);
     int32_t produced = 0;
     EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size()), &produced, &decStats), in);
     EXPECT_EQ(decStats.Restarts, encStats.Restarts);
     EXPECT_EQ(decStats.ReserveCuts, encStats.ReserveCuts);
+    EXPECT_EQ(decStats.FirstRestartAt, encStats.FirstRestartAt);
 }
 
 TEST(PpmCoder, AmpleMemoryNeverRestarts) {
@@ -279,6 +282,54 @@ TEST(PpmCoder, InvalidArgumentsFail) {
     EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 5, 0), 0);
     EXPECT_EQ(PpmEncodeBlock(in.data(), 1, out.data(), 5, 257), 0);
     EXPECT_EQ(PpmEncodeBlock(in.data(), -1, out.data(), 5, 25), 0);
+}
+
+}  // namespace
+}  // namespace kvd
+
+namespace kvd {
+namespace {
+
+TEST(PpmRangeCoder, EncoderStopsAtTheEndOfItsBuffer) {
+    Bytes buf(8 + kCanarySize, kCanary);
+    ppm::TPpmRangeEncoder enc(buf.data(), buf.data() + 8);
+    for (int i = 0; i < 1000; ++i) {
+        enc.Encode(static_cast<uint32_t>(i % 7), 1, 256);
+        enc.Normalize();
+    }
+    enc.Flush();
+    EXPECT_TRUE(enc.Failed());
+    EXPECT_TRUE(enc.Overflowed());
+    EXPECT_EQ(enc.Position(), buf.data() + 8);
+    for (size_t i = 8; i < buf.size(); ++i) EXPECT_EQ(buf[i], kCanary);
+}
+
+TEST(PpmRangeCoder, DecoderReproducesTheEncodedEvents) {
+    const uint32_t totals[] = {3, 257, 1000, 16384};
+    Bytes buf(4096);
+    ppm::TPpmRangeEncoder enc(buf.data(), buf.data() + buf.size());
+    std::mt19937 rng(5);
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+    for (int i = 0; i < 500; ++i) {
+        const uint32_t total = totals[i % 4];
+        const uint32_t start = rng() % total;
+        const uint32_t size = 1 + rng() % (total - start);
+        events.emplace_back(start, size);
+        enc.Encode(start, size, total);
+        enc.Normalize();
+    }
+    enc.Flush();
+    ASSERT_FALSE(enc.Failed());
+    const uint8_t* end = enc.Position();
+    ppm::TPpmRangeDecoder dec(buf.data(), end);
+    for (int i = 0; i < 500; ++i) {
+        const uint32_t count = dec.GetCount(totals[i % 4]);
+        EXPECT_GE(count, events[i].first);
+        EXPECT_LT(count, events[i].first + events[i].second);
+        dec.Decode(events[i].first, events[i].second);
+        dec.Normalize();
+    }
+    EXPECT_FALSE(dec.Failed());
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "ModelTestUtil.h"
 #include "model/CRVData.h"
 #include "model/RVTable.h"
-#include "ModelTestUtil.h"
 
 using namespace kvd;
 using namespace kvd::test;
@@ -173,7 +173,8 @@ TEST_F(ContainerTest, DeleteItemsClipsAndReports) {
         if (a == rvcaDestroy) log.push_back("control " + std::to_string(itemNo) + (c ? " set" : " nil"));
     };
     for (const char* s : {"a", "b", "c"}) Data.AppendText(s, 0, 0, TRVTag::FromString(s));
-    Data.AppendItem("ctl", std::make_unique<TRVControlItemInfo>(nullptr, std::make_unique<TTestControl>(), 0));
+    Data.AppendItem("ctl",
+                    std::make_unique<TRVControlItemInfo>(nullptr, std::make_unique<TTestControl>(), 0));
     Data.DeleteItems(9, 1);
     Data.DeleteItems(-1, 2);
     EXPECT_EQ(Data.ItemCount(), 4);
@@ -268,15 +269,15 @@ TEST_P(StyleCodePage, ByCharset) {
     f.Style.TextStyles()[0].Charset = static_cast<uint8_t>(GetParam().Charset);
     EXPECT_EQ(f.Data.GetStyleCodePage(0), GetParam().CodePage);
 }
-INSTANTIATE_TEST_SUITE_P(Container, StyleCodePage,
-                         testing::Values(CodePageCase{DEFAULT_CHARSET, 1250}, CodePageCase{204, 1251},
-                                         CodePageCase{0, 1252}, CodePageCase{77, CP_MACCP},
-                                         CodePageCase{128, 932}, CodePageCase{129, 949}, CodePageCase{130, 1361},
-                                         CodePageCase{134, 936}, CodePageCase{136, 950}, CodePageCase{161, 1253},
-                                         CodePageCase{162, 1254}, CodePageCase{163, 1258}, CodePageCase{177, 1255},
-                                         CodePageCase{178, 1256}, CodePageCase{186, 1257}, CodePageCase{222, 874},
-                                         CodePageCase{238, 1250}, CodePageCase{255, CP_OEMCP},
-                                         CodePageCase{2, CP_ACP}));
+INSTANTIATE_TEST_SUITE_P(
+    Container, StyleCodePage,
+    testing::Values(CodePageCase{DEFAULT_CHARSET, 1250}, CodePageCase{204, 1251}, CodePageCase{0, 1252},
+                    CodePageCase{77, CP_MACCP}, CodePageCase{128, 932}, CodePageCase{129, 949},
+                    CodePageCase{130, 1361}, CodePageCase{134, 936}, CodePageCase{136, 950},
+                    CodePageCase{161, 1253}, CodePageCase{162, 1254}, CodePageCase{163, 1258},
+                    CodePageCase{177, 1255}, CodePageCase{178, 1256}, CodePageCase{186, 1257},
+                    CodePageCase{222, 874}, CodePageCase{238, 1250}, CodePageCase{255, CP_OEMCP},
+                    CodePageCase{2, CP_ACP}));
 
 TEST_F(ContainerTest, CodePageWithoutStyleSheetOrForNegativeStyles) {
     Style.DefCodePage = 1253;
@@ -399,7 +400,8 @@ TEST_F(ContainerTest, AppendFromRefusesMismatchedTagKinds) {
     TCustomRVData source;
     source.SetHost(&otherHost);
     source.AppendText("a", 0, 0, TRVTag::FromInteger(5));
-    ExpectZovaVaveError([&] { Data.AppendFrom(source); }, "Can't assign Kelvo to Kelvo - tags types mismatch");
+    ExpectZovaVaveError([&] { Data.AppendFrom(source); },
+                        "Can't assign Kelvo to Kelvo - tags types mismatch");
     EXPECT_EQ(source.ItemCount(), 1);
     EXPECT_EQ(Data.ItemCount(), 0);
 }
@@ -454,6 +456,12 @@ public:
     void Attach(TCustomRVData& Source) { ShareItemsFrom(Source); }
 };
 }  // namespace
+
+TEST(ContainerItems, AnItemFreesACheckpointItWasNeverAppendedWith) {
+    auto item = std::make_unique<TRVTextItemInfo>();
+    item->Checkpoint = new TRVCPInfo;  // freed with the item (checked under the sanitizers)
+    item->Checkpoint->Tag = TRVTag::FromString("tag");
+}
 
 TEST_F(ContainerTest, ASharingCopyNeverFreesTheItems) {
     Data.AppendText("a", 0, 0, TRVTag());

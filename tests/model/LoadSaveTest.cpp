@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "model/CRVData.h"
 #include "ModelTestUtil.h"
+#include "model/CRVData.h"
 
 using namespace kvd;
 using namespace kvd::test;
@@ -71,7 +71,8 @@ protected:
         for (auto& f : Files) std::remove(f.c_str());
     }
     std::string TempFile(const char* name) {
-        Files.push_back((std::filesystem::temp_directory_path() / (std::string("kvd_model_") + name)).string());
+        Files.push_back(
+            (std::filesystem::temp_directory_path() / (std::string("kvd_model_") + name)).string());
         std::remove(Files.back().c_str());
         return Files.back();
     }
@@ -165,7 +166,10 @@ TEST_F(LoadSave, EmbeddedRoundTrip) {
 }
 
 TEST_F(LoadSave, EmbeddedLengthBeyondTheStreamFails) {
-    TMemoryStream s(std::string("\xFF\x00\x00\x00" "abc", 7));
+    TMemoryStream s(
+        std::string("\xFF\x00\x00\x00"
+                    "abc",
+                    7));
     EXPECT_FALSE(Data.LoadRVFEmbedded(s));
     TMemoryStream negative(std::string("\xFF\xFF\xFF\xFF", 4));
     EXPECT_FALSE(Data.LoadRVFEmbedded(negative));

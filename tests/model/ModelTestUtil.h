@@ -61,12 +61,13 @@ struct TModelFixture {
     TRVDataHostSettings Host;
     TCustomRVData Data;
     TModelFixture() {
-        // A new sheet starts with its initial styles; these tests want exactly the ones below.
+        // Start from an empty sheet: the tests count styles from 0.
         Style.TextStyles().Clear();
         Style.ParaStyles().Clear();
         Style.TextStyles().Add().StyleName = "Normal";
         for (int i = 0; i < 3; ++i) Style.ParaStyles().Add();
         Host.StyleSheet = &Style;
+        Host.SetOptions(rvoDefaultOptions | RVSet(rvoTagsArePChars));  // as the application's view
         Data.SetHost(&Host);
     }
     // Text of item i as UTF-8, whatever its storage.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/RVTable.h"
 #include "ModelTestUtil.h"
+#include "model/RVTable.h"
 
 using namespace kvd;
 using namespace kvd::test;

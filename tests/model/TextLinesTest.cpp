@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ModelTestUtil.h"
 #include "model/CRVData.h"
 #include "model/RVTable.h"
-#include "ModelTestUtil.h"
 
 using namespace kvd;
 using namespace kvd::test;
@@ -60,8 +60,8 @@ TEST_F(TextLines, TableCellsTakeNoPageBreaks) {
 TEST_F(TextLines, TabsBecomeTabItemsWhenSpacesInTabIsZero) {
     Style.SpacesInTab = 0;
     EXPECT_TRUE(Data.AppendTextLines("a\tb\n\tc", 3, TRVTag(), 1, 0));
-    EXPECT_EQ(Dump(Data),
-              (std::vector<std::string>{"'a' p0", "TAB p0 cont", "'b' p0 cont", "'' p1", "TAB p1 cont", "'c' p1 cont"}));
+    EXPECT_EQ(Dump(Data), (std::vector<std::string>{"'a' p0", "TAB p0 cont", "'b' p0 cont", "'' p1",
+                                                    "TAB p1 cont", "'c' p1 cont"}));
     auto* tab = dynamic_cast<TRVTabItemInfo*>(Data.GetItem(1));
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->TextStyleNo, 3);

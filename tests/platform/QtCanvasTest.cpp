@@ -64,7 +64,7 @@ TEST_F(QtCanvasTest, ScreenResolutionIsTheOffscreenLogicalDpi) {
     EXPECT_EQ(c.Font().PixelsPerInch, 96);
 }
 
-TEST_F(QtCanvasTest, CommonWindowsFacesResolveToTheLiberationFaces) {
+TEST_F(QtCanvasTest, FacesDocumentsNameResolveToTheLiberationFaces) {
     struct {
         const char* Face;
         const char* Family;
@@ -180,6 +180,22 @@ TEST_F(QtCanvasTest, ExplicitAdvancesPlaceEveryCharacter) {
     EXPECT_FALSE(tallLeft);
 }
 
+TEST_F(QtCanvasTest, RightToLeftReadingStillStartsAtX) {
+    int width = 0;
+    {
+        TQtCanvas c(&image);
+        c.Brush().Style = bsClear;
+        c.SetRightToLeftReading(true);
+        std::u16string hebrew = u"\u05E9\u05DC\u05D5\u05DD";
+        width = c.TextWidth(hebrew);
+        c.TextOut(50, 10, hebrew);
+    }
+    std::vector<int> cols = InkColumns(0, 200, 10, 30);
+    ASSERT_FALSE(cols.empty());
+    EXPECT_GE(cols.front(), 49);
+    EXPECT_LE(cols.back(), 50 + width + 1);
+}
+
 TEST_F(QtCanvasTest, ClippedTextStaysInsideItsRectangle) {
     {
         TQtCanvas c(&image);
@@ -241,6 +257,29 @@ TEST_F(QtCanvasTest, ThinLinesLeaveOutTheirEndPixel) {
     EXPECT_EQ(At(20, 5), 0xFFFFFFu);
     EXPECT_EQ(At(10, 29), 0u);
     EXPECT_EQ(At(10, 30), 0xFFFFFFu);
+}
+
+TEST_F(QtCanvasTest, PolygonsEllipsesAndFocusFrames) {
+    QImage before;
+    {
+        TQtCanvas c(&image);
+        c.Brush().Color = clNavy;
+        c.Pen().Color = clNavy;
+        c.Polygon({{100, 10}, {120, 30}, {100, 30}});  // the page-break mark's triangle
+        c.Pen().Color = clBlack;
+        c.Brush().Style = bsClear;
+        c.Ellipse({10, 60, 15, 65});  // a checkpoint mark: 4 pixels across
+        before = image.copy();
+        c.DrawFocusRect({150, 10, 190, 40});
+        EXPECT_NE(image, before);
+        c.DrawFocusRect({150, 10, 190, 40});
+    }
+    EXPECT_EQ(image, before);  // drawn twice, the frame is gone again
+    EXPECT_EQ(At(103, 27), 0x000080u);
+    EXPECT_EQ(At(118, 12), 0xFFFFFFu);
+    EXPECT_EQ(At(10, 62), 0u);
+    EXPECT_EQ(At(12, 62), 0xFFFFFFu);  // clear brush: the inside stays
+    EXPECT_EQ(At(16, 62), 0xFFFFFFu);
 }
 
 TEST_F(QtCanvasTest, ClipCanBeSavedAndRestored) {

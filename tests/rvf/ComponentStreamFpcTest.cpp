@@ -2,10 +2,10 @@
 // Pascal tool (tests/rvf/tools/objbin2text.pas) converts streams our writer made to text with the
 // runtime's ObjectBinaryToText; its text must show the same objects, property names and values as ours.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -127,8 +127,9 @@ TEST(FreePascalCrossCheck, RuntimeReadsOurStreamsAlike) {
     std::string error;
     std::string tool = Tool(error);
     if (tool.empty() && error.empty())
-        GTEST_SKIP() << "Free Pascal (fpc) is not installed: the cross-check of our component streams against "
-                        "the Free Pascal runtime's ObjectBinaryToText is skipped (scripts/install-deps installs fpc)";
+        GTEST_SKIP()
+            << "Free Pascal (fpc) is not installed: the cross-check of our component streams against "
+               "the Free Pascal runtime's ObjectBinaryToText is skipped (scripts/install-deps installs fpc)";
     ASSERT_TRUE(error.empty()) << error;
 
     std::vector<std::unique_ptr<TComponent>> samples;
@@ -188,7 +189,8 @@ TEST(FreePascalCrossCheck, RuntimeReadsOurStreamsAlike) {
         SCOPED_TRACE(samples[i]->ClassName());
         TMemoryStream ms;
         WriteComponent(ms, *samples[i]);
-        fs::path in = dir / ("s" + std::to_string(i) + ".bin"), out = dir / ("s" + std::to_string(i) + ".txt");
+        fs::path in = dir / ("s" + std::to_string(i) + ".bin"),
+                 out = dir / ("s" + std::to_string(i) + ".txt");
         ms.SaveToFile(in.string());
         std::string cmd = "'" + tool + "' '" + in.string() + "' '" + out.string() + "' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(out);
@@ -199,14 +201,15 @@ TEST(FreePascalCrossCheck, RuntimeReadsOurStreamsAlike) {
     }
     // The runtime's text shows the values themselves, not only the same shape as ours.
     std::string edit0 = Normalise(ReadFile(dir / "s0.txt"));
-    for (const char* expected : {"Left=200", "Top=-5", "Text='caf'#233", "Hint=#233' '#20013",
-                                 "Color=clRed", "Font.Style=[fsBold,fsStrikeOut]", "Font.Charset=ANSI_CHARSET",
+    for (const char* expected : {"Left=200", "Top=-5", "Text='caf'#233", "Hint=#233' '#20013", "Color=clRed",
+                                 "Font.Style=[fsBold,fsStrikeOut]", "Font.Charset=ANSI_CHARSET",
                                  "Anchors=[akLeft,akTop,akRight,akBottom]", "PasswordChar='#'", "Tag=100000"})
         EXPECT_NE(edit0.find(expected), std::string::npos) << expected << " in " << edit0;
     std::string sheet5 = Normalise(ReadFile(dir / "s5.txt"));
-    EXPECT_NE(sheet5.find("Styles=<itemStyleName='Normal'enditemSize=300Color=clNavyStyle=[fsItalic]Scale=0.1Big="
-                          "1099511627776end>"),
-              std::string::npos)
+    EXPECT_NE(
+        sheet5.find("Styles=<itemStyleName='Normal'enditemSize=300Color=clNavyStyle=[fsItalic]Scale=0.1Big="
+                    "1099511627776end>"),
+        std::string::npos)
         << sheet5;
     fs::remove_all(dir);
 }

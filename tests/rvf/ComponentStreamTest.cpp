@@ -91,8 +91,8 @@ TEST(Collections, TwoItemCollectionBytes) {
     styles.Add().StyleName = "A";
     styles.Add().Size = 12;
     EXPECT_EQ(WriteStyles(styles),
-              Bytes({14, 1, 9, 'S', 't', 'y', 'l', 'e', 'N', 'a', 'm', 'e', 6, 1, 'A', 0,  //
-                     1, 4, 'S', 'i', 'z', 'e', 2, 12, 0, 0}));
+              Bytes({14, 1, 9,   'S', 't', 'y', 'l', 'e', 'N', 'a', 'm', 'e', 6, 1, 'A', 0,  //
+                     1,  4, 'S', 'i', 'z', 'e', 2,   12,  0,   0}));
 }
 
 TEST(Collections, RoundTripEveryKindAndDefaults) {
@@ -147,10 +147,11 @@ TEST(Collections, OrderIndexIsSkipped) {
 
 // A handler that takes property errors lets the read go on past the bad values.
 TEST(Collections, HandledErrorsSkipTheValue) {
-    std::string bytes = Bytes({14, 1, 7, 'U', 'n', 'k', 'n', 'o', 'w', 'n', 1, 2, 5, 6, 1, 'z', 0,  // a list value
-                               4, 'S', 'i', 'z', 'e', 6, 1, 'x',                                 // wrong form
-                               5, 'C', 'o', 'l', 'o', 'r', 7, 5, 'c', 'l', 'Z', 'z', 'z',         // unknown ident
-                               4, 'J', 'u', 'm', 'p', 9, 0, 0});
+    std::string bytes =
+        Bytes({14, 1,   7,   'U', 'n', 'k', 'n', 'o', 'w', 'n', 1,   2,   5,   6, 1, 'z', 0,  // a list value
+               4,  'S', 'i', 'z', 'e', 6,   1,   'x',                                         // wrong form
+               5,  'C', 'o', 'l', 'o', 'r', 7,   5,   'c', 'l', 'Z', 'z', 'z',                // unknown ident
+               4,  'J', 'u', 'm', 'p', 9,   0,   0});
     TSampleStyles styles;
     TMemoryStream ms(bytes);
     TReader r(ms);
@@ -193,7 +194,7 @@ TEST(Collections, PathErrors) {
         return std::string();
     };
     EXPECT_EQ(read("Size.X"), "Invalid property path");
-    EXPECT_EQ(read("Nope.X"), "Invalid property path");
+    EXPECT_EQ(read("Nope.X"), "Property Nope does not exist");
     EXPECT_EQ(read("Font.Nope"), "Property Nope does not exist");
     EXPECT_EQ(read("font.height"), "");  // names ignore ASCII case
 }
@@ -233,6 +234,49 @@ TEST(UniqueNames, RenamesOnlyOnClash) {
     EXPECT_EQ(UniqueComponentName("FORM1", forms), "FORM1_2");
     EXPECT_EQ(UniqueComponentName("aboutbox", forms), "aboutbox_1");
     EXPECT_EQ(UniqueComponentName("", forms), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertyTables, OrderLookupAndRemoval) {
+    TSampleStyle style;
+    const TPropertyTable& t = *style.PropertyTable();
+    std::vector<std::string> names;
+    for (const TPropInfo& p : t.Properties()) names.push_back(p.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"StyleName", "Size", "Color", "Style", "Kind", "Jump", "Scale",
+                                               "Font"}));
+    ASSERT_NE(t.Find("COLOR"), nullptr);
+    EXPECT_EQ(t.Find("COLOR")->Kind, TPropKind::pkInteger);
+    EXPECT_EQ(t.Find("Color")->Idents, &ColorIdents());
+    EXPECT_EQ(t.Find("Nope"), nullptr);
+
+    TPropertyTable copy;
+    copy.Inherit(t);
+    copy.Remove("size");
+    EXPECT_EQ(copy.Find("Size"), nullptr);
+    EXPECT_EQ(copy.Properties().size(), t.Properties().size() - 1);
+
+    // Accessors by getter and setter as well as by field.
+    TPropertyTable lambdas = TPropertyTable::Build<TSampleStyle>([](auto& b) {
+        b.Integer(
+            "Twice", [](const TSampleStyle& s) { return s.Size * 2; },
+            [](TSampleStyle& s, int v) { s.Size = v / 2; });
+    });
+    lambdas.Find("Twice")->SetOrd(style, 40);
+    EXPECT_EQ(style.Size, 20);
+    EXPECT_EQ(lambdas.Find("Twice")->GetOrd(style), 40);
+}
+
+TEST(PropertyTables, IdentifierMaps) {
+    EXPECT_EQ(ColorIdents().ToIdent(clWindow), "clWindow");
+    EXPECT_EQ(ColorIdents().FromIdent("CLRED"), clRed);
+    EXPECT_EQ(CursorIdents().ToIdent(-21), "crHandPoint");
+    EXPECT_EQ(CursorIdents().FromIdent("crDrag"), -12);
+    EXPECT_EQ(CharsetIdents().ToIdent(204), "RUSSIAN_CHARSET");
+    EXPECT_EQ(CharsetIdents().FromIdent("default_charset"), 1);
+    EXPECT_EQ(CharsetIdents().ToIdent(5), std::nullopt);
 }
 
 }  // namespace

@@ -41,12 +41,14 @@ TEST_P(StringForm, ChoosesTagByLength) {
     EXPECT_EQ(ms.Position(), ms.Size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, StringForm,
-    ::testing::Values(StringCase{u"abc", cstString}, StringCase{std::u16string(255, u'x'), cstString},
-                      StringCase{std::u16string(256, u'x'), cstLongString}, StringCase{u"caf\u00e9", cstUtf8String},
-                      StringCase{u"\u00e9", cstWideString}, StringCase{u"\u4e2d\u6587", cstWideString},
-                      StringCase{u"\u0416\u0416x", cstUtf8String}));
+INSTANTIATE_TEST_SUITE_P(Forms, StringForm,
+                         ::testing::Values(StringCase{u"abc", cstString},
+                                           StringCase{std::u16string(255, u'x'), cstString},
+                                           StringCase{std::u16string(256, u'x'), cstLongString},
+                                           StringCase{u"caf\u00e9", cstUtf8String},
+                                           StringCase{u"\u00e9", cstWideString},
+                                           StringCase{u"\u4e2d\u6587", cstWideString},
+                                           StringCase{u"\u0416\u0416x", cstUtf8String}));
 
 TEST(ValueEncoding, ExactBytesOfStringForms) {
     EXPECT_EQ(Written([](TWriter& w) { w.WriteString(u"abc"); }), Bytes({6, 3, 'a', 'b', 'c'}));
@@ -84,16 +86,17 @@ TEST_P(IntegerForm, UsesSmallestForm) {
     EXPECT_EQ(r.ReadInt64(), GetParam().Value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, IntegerForm,
-                         ::testing::Values(IntCase{-5, Bytes({2, 0xFB})}, IntCase{127, Bytes({2, 127})},
-                                           IntCase{-128, Bytes({2, 0x80})}, IntCase{200, Bytes({3, 200, 0})},
-                                           IntCase{-32768, Bytes({3, 0, 0x80})},
-                                           IntCase{32768, Bytes({4, 0, 0x80, 0, 0})},
-                                           IntCase{INT64_C(0x100000000), Bytes({19, 0, 0, 0, 0, 1, 0, 0, 0})}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, IntegerForm,
+    ::testing::Values(IntCase{-5, Bytes({2, 0xFB})}, IntCase{127, Bytes({2, 127})},
+                      IntCase{-128, Bytes({2, 0x80})}, IntCase{200, Bytes({3, 200, 0})},
+                      IntCase{-32768, Bytes({3, 0, 0x80})}, IntCase{32768, Bytes({4, 0, 0x80, 0, 0})},
+                      IntCase{INT64_C(0x100000000), Bytes({19, 0, 0, 0, 0, 1, 0, 0, 0})}));
 
 TEST(ValueEncoding, ExtendedFloatRoundTripsAndMatchesKnownBytes) {
     // 1.0 as x87 extended: mantissa 0x8000000000000000, exponent 0x3FFF.
-    EXPECT_EQ(Written([](TWriter& w) { w.WriteFloat(1.0); }), Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}));
+    EXPECT_EQ(Written([](TWriter& w) { w.WriteFloat(1.0); }),
+              Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}));
     for (double v : {0.0, -2.5, 3.141592653589793, 1e300, -1e-310, 5e-324}) {
         TMemoryStream ms(Written([&](TWriter& w) { w.WriteFloat(v); }));
         TReader r(ms);
@@ -110,8 +113,9 @@ TEST(ValueEncoding, VariantsRoundTrip) {
     TVariant date;
     date.Type = TVarType::varDate;
     date.Float = 45000.5;
-    for (const TVariant& v : {TVariant{}, TVariant::Null(), TVariant::Integer(-7), TVariant::Integer(INT64_C(1) << 40),
-                              TVariant::Boolean(true), TVariant::Double(0.25), TVariant::String(u"x\u00e9"), cur, date}) {
+    for (const TVariant& v :
+         {TVariant{}, TVariant::Null(), TVariant::Integer(-7), TVariant::Integer(INT64_C(1) << 40),
+          TVariant::Boolean(true), TVariant::Double(0.25), TVariant::String(u"x\u00e9"), cur, date}) {
         TMemoryStream ms(Written([&](TWriter& w) { w.WriteVariant(v); }));
         TReader r(ms);
         EXPECT_EQ(r.ReadVariant(), v);
@@ -122,8 +126,8 @@ TEST(ValueEncoding, VariantsRoundTrip) {
 TEST(ValueEncoding, SetsAndMasks) {
     TEnumNames names{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
     std::string out = Written([&](TWriter& w) { w.WriteSetMask(5, names); });
-    EXPECT_EQ(out, Bytes({11, 6, 'f', 's', 'B', 'o', 'l', 'd', 11, 'f', 's', 'U', 'n', 'd', 'e', 'r', 'l', 'i', 'n',
-                          'e', 0}));
+    EXPECT_EQ(out, Bytes({11,  6,   'f', 's', 'B', 'o', 'l', 'd', 11,  'f', 's',
+                          'U', 'n', 'd', 'e', 'r', 'l', 'i', 'n', 'e', 0}));
     TMemoryStream ms(out);
     EXPECT_EQ(TReader(ms).ReadSetMask(names), 5u);
     TMemoryStream bad(Written([](TWriter& w) { w.WriteSet({"fsHuge"}); }));

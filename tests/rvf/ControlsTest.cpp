@@ -26,7 +26,9 @@ std::string Stream(const TComponent& c) {
 
 std::string Prop(const std::string& name) { return static_cast<char>(name.size()) + name; }
 
-bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+bool Contains(const std::string& hay, const std::string& needle) {
+    return hay.find(needle) != std::string::npos;
+}
 
 std::unique_ptr<TComponent> Read(const std::string& bytes, const TComponentNameSet* names = nullptr) {
     RegisterDocumentControlClasses();
@@ -45,7 +47,7 @@ TEST(Controls, EditTextAndColours) {
     EXPECT_EQ(s.substr(0, 4), "TPF0");
     EXPECT_TRUE(Contains(s, Prop("TEdit") + Prop("Edit1")));
     EXPECT_TRUE(Contains(s, Prop("Text") + Bytes({6, 3, 'a', 'b', 'c'})));
-    EXPECT_FALSE(Contains(s, Prop("Color")));  // clWindow is the edit box's default
+    EXPECT_FALSE(Contains(s, Prop("Color")));      // clWindow is the edit box's default
     EXPECT_FALSE(Contains(s, Prop("Font.Name")));  // the parent's font
     edit.Color = clRed;
     EXPECT_TRUE(Contains(Stream(edit), Prop("Color") + Bytes({7}) + Prop("clRed")));
@@ -204,7 +206,8 @@ TEST(Controls, RoundTripOfEveryClass) {
     EXPECT_EQ(e->Hint, u"\u4e2d\u6587");
     EXPECT_EQ(e->BiDiMode, bdRightToLeft);
     auto memo = Read(Stream(*controls[2]));
-    EXPECT_EQ(dynamic_cast<TMemo*>(memo.get())->Lines.List, dynamic_cast<TMemo*>(controls[2].get())->Lines.List);
+    EXPECT_EQ(dynamic_cast<TMemo*>(memo.get())->Lines.List,
+              dynamic_cast<TMemo*>(controls[2].get())->Lines.List);
     auto box = Read(Stream(*controls[4]));
     auto* x = dynamic_cast<TcxCheckBox*>(box.get());
     EXPECT_EQ(x->Width(), 150);
@@ -234,12 +237,12 @@ TEST(Controls, CheckBoxWritesSizeAndFontFlagAsDefinedProperties) {
 
 // Properties a stream may carry that only the reader meets: they are accepted wherever they appear.
 TEST(Controls, AcceptsReadOnlyDefinedProperties) {
-    std::string s = "TPF0" + Prop("TcxCheckBox") + Prop("cxCheckBox1") +           //
-                    Prop("Properties.Caption") + Bytes({6, 2, 'H', 'i'}) +        //
-                    Prop("DesignSize") + Bytes({1, 2, 10, 2, 20, 0}) +            //
-                    Prop("IsControl") + Bytes({9}) +                               //
-                    Prop("Properties.Glyph.Data") + Bytes({10, 2, 0, 0, 0, 7, 8}) +  //
-                    Prop("Style.LookAndFeel.Kind") + Bytes({7}) + Prop("lfFlat") +  //
+    std::string s = "TPF0" + Prop("TcxCheckBox") + Prop("cxCheckBox1") +                        //
+                    Prop("Properties.Caption") + Bytes({6, 2, 'H', 'i'}) +                      //
+                    Prop("DesignSize") + Bytes({1, 2, 10, 2, 20, 0}) +                          //
+                    Prop("IsControl") + Bytes({9}) +                                            //
+                    Prop("Properties.Glyph.Data") + Bytes({10, 2, 0, 0, 0, 7, 8}) +             //
+                    Prop("Style.LookAndFeel.Kind") + Bytes({7}) + Prop("lfFlat") +              //
                     Prop("Properties.AssignedValues") + Bytes({11}) + Prop("x") + Bytes({0}) +  //
                     Bytes({0, 0});
     auto c = Read(s);
@@ -284,15 +287,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "Property Bogus does not exist"},
         BadBody{"value form", "TPF0" + Prop("TEdit") + Prop("E") + Prop("Left") + Bytes({6, 1, 'x', 0, 0}),
                 "Invalid property value"},
-        BadBody{"enum name", "TPF0" + Prop("TcxCheckBox") + Prop("C") + Prop("State") + Bytes({7}) +
-                                 Prop("cbsMaybe") + Bytes({0, 0}),
+        BadBody{"enum name",
+                "TPF0" + Prop("TcxCheckBox") + Prop("C") + Prop("State") + Bytes({7}) + Prop("cbsMaybe") +
+                    Bytes({0, 0}),
                 "Invalid property value"},
         BadBody{"path", "TPF0" + Prop("TEdit") + Prop("E") + Prop("Left.X") + Bytes({2, 1, 0, 0}),
                 "Invalid property path"},
         BadBody{"root class", "TPF0" + Prop("TNoSuchControl") + Prop("E") + Bytes({0, 0}),
                 "Class TNoSuchControl not found"},
-        BadBody{"child class", "TPF0" + Prop("TEdit") + Prop("E") + Bytes({0}) + Prop("TNoSuchChild") +
-                                   Prop("C") + Bytes({0, 0, 0}),
+        BadBody{"child class",
+                "TPF0" + Prop("TEdit") + Prop("E") + Bytes({0}) + Prop("TNoSuchChild") + Prop("C") +
+                    Bytes({0, 0, 0}),
                 "Class TNoSuchChild not found"},
         BadBody{"truncated", "TPF0" + Prop("TEdit") + Prop("E") + Prop("Text") + Bytes({12, 9, 0, 0, 0, 'a'}),
                 "Stream read error"},
