@@ -8,6 +8,7 @@
 #include "model/RVItem.h"
 #include "platform/Exceptions.h"
 #include "rvf/ComponentStream.h"
+#include "rvf/StyleRecords.h"
 
 namespace kvd {
 
@@ -154,6 +155,13 @@ public:
         bool ownRoot = FData.GetRootData() == &FData;
         bool topLevel = ownRoot && FData.GetParentData() == nullptr;
         if (topLevel) {
+            if (const TRVStyle* style = FData.GetRVStyle()) {
+                if (RVHas(FOptions, rvfoSaveTextStyles)) WriteStyles(*style, rvsrkTextStyles, 1);
+                if (RVHas(FOptions, rvfoSaveParaStyles)) {
+                    WriteStyles(*style, rvsrkParaStyles, 2);
+                    WriteStyles(*style, rvsrkListStyles, 4);
+                }
+            }
             if (RVHas(FOptions, rvfoSaveDocProperties)) {
                 TStringList* props = FData.GetDocProperties();
                 if (props && props->Count() > 0) WriteDocProperties(*props);
@@ -180,6 +188,13 @@ private:
         FOut.Line(Back.Image->ClassName());
         const TGraphic& g = *Back.Image;
         FOut.Body([&g](TStream& s) { g.SaveToStream(s); });
+    }
+
+    void WriteStyles(const TRVStyle& Style, TRVStyleRecordKind Kind, int SubKind) {
+        FOut.Line(std::string("-9 2 0 0 ") + (FOut.Binary() ? "2" : "0") + " 0 " + std::to_string(SubKind));
+        // The name of the style sheet component; readers pass over it. Our sheets are the main window's.
+        FOut.Line("RVStyle1");
+        FOut.Body([&Style, Kind](TStream& s) { WriteStyleRecord(s, Style, Kind); });
     }
 
     void WriteDocProperties(const TStringList& Props) {

@@ -14,6 +14,7 @@
 #include "platform/StdCtrls.h"
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFWriter.h"
+#include "rvf/StyleRecords.h"
 
 using namespace kvd;
 using namespace std::string_literals;
@@ -311,6 +312,47 @@ TEST_F(RVFWriter, BackgroundRecords) {
               "BM!0 1 0 0 0 0\r\nx\r\n"s);
     back.Style = bsNoBitmap;
     EXPECT_EQ(Save(nullptr, &back, clNone), "-8 1 3\r\n-7 0 -1 0 0 0 0 536870911\r\n0 1 0 0 0 0\r\nx\r\n");
+}
+
+std::string StylePayload(const TRVStyle& Style, TRVStyleRecordKind Kind) {
+    TMemoryStream s;
+    WriteStyleRecord(s, Style, Kind);
+    return s.ToString();
+}
+
+std::string LE32(uint32_t v) {
+    std::string r;
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<char>(v >> (8 * i)));
+    return r;
+}
+
+TEST_F(RVFWriter, StyleCollectionsInTextForm) {
+    SetBinary(false, RVSet(rvfoSaveTextStyles, rvfoSaveParaStyles));
+    Text("x", 0, 0);
+    std::string text = StylePayload(Style, rvsrkTextStyles), para = StylePayload(Style, rvsrkParaStyles),
+                list = StylePayload(Style, rvsrkListStyles);
+    ASSERT_EQ(text[0], 14);
+    EXPECT_EQ(Save(), "-8 1 3\r\n-9 2 0 0 0 0 1\r\nRVStyle1\r\n" + RVFHex(text) +
+                          "\r\n-9 2 0 0 0 0 2\r\nRVStyle1\r\n" + RVFHex(para) +
+                          "\r\n-9 2 0 0 0 0 4\r\nRVStyle1\r\n" + RVFHex(list) + "\r\n0 1 0 0 0 0\r\nx\r\n");
+}
+
+TEST_F(RVFWriter, RecordOrderOfAWholeDocumentInBinaryForm) {
+    SetBinary(true, RVSet(rvfoSaveTextStyles, rvfoSaveParaStyles, rvfoSaveDocProperties, rvfoSaveLayout,
+                          rvfoSaveBack));
+    Host.DocProperties()->Add("A=1");
+    Text("x", 0, 0);
+    TRVLayoutInfo layout;
+    TRVBackground back;
+    std::string text = StylePayload(Style, rvsrkTextStyles), para = StylePayload(Style, rvsrkParaStyles),
+                list = StylePayload(Style, rvsrkListStyles);
+    std::string block = LE32(0) + LE32(25) + std::string(24, '\0') + std::string(1, '\0');
+    EXPECT_EQ(Save(&layout, &back, 5), "-8 1 3\r\n-7 0 -1 0 0 0 0 5\r\n-9 2 0 0 2 0 1\r\nRVStyle1\r\n" +
+                                           LE32(text.size()) + text + "-9 2 0 0 2 0 2\r\nRVStyle1\r\n" +
+                                           LE32(para.size()) + para + "-9 2 0 0 2 0 4\r\nRVStyle1\r\n" +
+                                           LE32(list.size()) + list +
+                                           "-9 1 0 0 0 0 5\r\nA=1\r\n-9 2 0 0 2 0 3\r\n\r\n" + LE32(33) +
+                                           block + "0 1 0 0 0 0\r\nx\r\n");
 }
 
 TEST_F(RVFWriter, EmbeddedDocumentIsLengthPrefixedWithoutBackground) {

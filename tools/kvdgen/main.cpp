@@ -1,0 +1,179 @@
+// kvdgen: writes the sample documents of examples/ with the project's own RVF writer.
+//
+//     kvdgen OUTDIR      writes OUTDIR/welcome.kvd
+#include <cstdio>
+#include <string>
+
+#include "model/CRVData.h"
+#include "model/RVBackground.h"
+#include "model/RVStyle.h"
+#include "platform/CodePages.h"
+#include "rvf/RVFWriter.h"
+
+using namespace kvd;
+
+namespace {
+
+// Text styles of the welcome document, by index.
+enum { tsNormal, tsHeading, tsSubheading, tsEmphasis, tsJump, tsUnicode, tsCode, tsStrong };
+// Paragraph styles.
+enum { psLeft, psCentered, psIndented, psRight, psQuote };
+
+// The main window's view writes documents with these options: bodies, binary form, background, styles,
+// layout and document properties.
+constexpr TRVFOptions SaveOptions =
+    RVSet(rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoIgnoreUnknownCtrls, rvfoSaveBinary, rvfoSaveBack,
+          rvfoLoadBack, rvfoSaveTextStyles, rvfoSaveParaStyles, rvfoSaveLayout, rvfoLoadLayout,
+          rvfoSaveDocProperties, rvfoLoadDocProperties);
+
+void SetUpStyles(TRVStyle& Style) {
+    Style.TextStyles().Clear();
+    Style.ParaStyles().Clear();
+    Style.ListStyles().Clear();
+    auto font = [&](const char* Name, const char* Face, int Size, TFontStyles FontStyle, TColor Color) {
+        TFontInfo& f = Style.TextStyles().Add();
+        f.StyleName = Name;
+        f.FontName = Face;
+        f.Size = Size;
+        f.Style = FontStyle;
+        f.Color = Color;
+        return &f;
+    };
+    font("Normal", "Arial", 10, 0, clWindowText);
+    font("Heading", "Arial", 18, fsBold, 0x800000)->Standard = false;     // navy
+    font("Subheading", "Arial", 13, fsBold, 0x804000)->Standard = false;  // dark teal-blue
+    font("Emphasis", "Times New Roman", 11, fsItalic, clWindowText)->Standard = false;
+    TFontInfo* jump = font("Link", "Arial", 10, fsUnderline, 0xFF0000);  // blue
+    jump->Jump = true;
+    jump->HoverColor = 0x0000FF;
+    jump->Standard = false;
+    TFontInfo* uni = font("International", "DejaVu Sans", 11, 0, clWindowText);
+    uni->Unicode = true;
+    uni->Standard = false;
+    font("Code", "Courier New", 10, 0, 0x404040)->Standard = false;
+    font("Strong", "Arial", 10, fsBold, clWindowText)->Standard = false;
+
+    auto para = [&](const char* Name) {
+        TParaInfo& p = Style.ParaStyles().Add();
+        p.StyleName = Name;
+        p.Standard = Name == std::string("Left");
+        return &p;
+    };
+    para("Left")->SpaceAfter = 4;
+    TParaInfo* centered = para("Centered");
+    centered->Alignment = rvaCenter;
+    centered->SpaceBefore = 6;
+    centered->SpaceAfter = 10;
+    TParaInfo* indented = para("Indented");
+    indented->LeftIndent = 30;
+    indented->FirstIndent = 15;
+    indented->SpaceAfter = 4;
+    TParaInfo* right = para("Right");
+    right->Alignment = rvaRight;
+    right->RightIndent = 20;
+    TParaInfo* quote = para("Quote");
+    quote->Alignment = rvaJustify;
+    quote->LeftIndent = 40;
+    quote->RightIndent = 40;
+    quote->SpaceBefore = 4;
+    quote->SpaceAfter = 8;
+}
+
+// A paragraph of text pieces: ParaNo for the first, the following ones continue it.
+struct TBuilder {
+    TCustomRVData& Data;
+    void Para(int ParaNo, int StyleNo, const std::string& Text, const char* Tag = nullptr) {
+        Data.AppendText(Text, StyleNo, ParaNo, Tag ? TRVTag::FromString(Tag) : TRVTag());
+    }
+    void More(int StyleNo, const std::string& Text, const char* Tag = nullptr) {
+        Para(-1, StyleNo, Text, Tag);
+    }
+    // UTF-8 text into a Unicode style.
+    void Unicode(int ParaNo, const std::string& Utf8) {
+        Data.AppendText(Utf16ToBytes(Utf8ToUtf16(Utf8)), tsUnicode, ParaNo, TRVTag());
+    }
+};
+
+void BuildWelcome(TCustomRVData& Data) {
+    TBuilder b{Data};
+    b.Para(psCentered, tsHeading, "Welcome to the Kvd Document Viewer");
+    b.Para(psLeft, tsNormal, "This document was written by ");
+    b.More(tsCode, "kvdgen");
+    b.More(tsNormal, ", the sample generator of the project, with the project's own RVF writer. It shows ");
+    b.More(tsStrong, "text styles");
+    b.More(tsNormal, ", ");
+    b.More(tsStrong, "paragraph styles");
+    b.More(tsNormal, " and a link to a named place further down: ");
+    b.More(tsJump, "jump to the details", "#details");
+    b.More(tsNormal, ".");
+
+    b.Para(psLeft, tsSubheading, "Paragraph styles");
+    b.Para(psIndented, tsNormal,
+           "This paragraph is indented: its left indent is 30 pixels and its first line starts 15 pixels "
+           "further in.");
+    b.Para(psRight, tsNormal, "This one is aligned to the right, with a right indent of 20 pixels.");
+    b.Para(psQuote, tsEmphasis,
+           "A quotation is justified between indents of 40 pixels on both sides, in an italic serif face, "
+           "so that it stands apart from the text around it.");
+
+    b.Para(psLeft, tsSubheading, "Three scripts");
+    b.Unicode(psIndented, "Ελληνικά: Καλώς ήρθατε στο πρόγραμμα προβολής εγγράφων.");
+    b.Unicode(psIndented, "Русский: Добро пожаловать в программу просмотра документов.");
+    b.Unicode(psIndented, "ქართული: კეთილი იყოს თქვენი მობრძანება.");
+
+    // The checkpoint sits before the first item of the details section; the link above names it.
+    Data.SetPendingCheckpoint("details", false, TRVTag());
+    b.Para(psLeft, tsSubheading, "Details");
+    b.Para(psLeft, tsNormal,
+           "The page of this document is 210 mm wide with margins of 20 mm left and right, "
+           "25 mm at the top and 20 mm at the bottom: these are its document properties ");
+    b.More(tsCode, "PageWidthMM");
+    b.More(tsNormal, ", ");
+    b.More(tsCode, "LeftMarginMM");
+    b.More(tsNormal, ", ");
+    b.More(tsCode, "RightMarginMM");
+    b.More(tsNormal, ", ");
+    b.More(tsCode, "TopMarginMM");
+    b.More(tsNormal, " and ");
+    b.More(tsCode, "BottomMarginMM");
+    b.More(tsNormal, ", which the viewer uses for printing and preview.");
+    b.Para(psCentered, tsEmphasis, "End of the welcome document.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: kvdgen OUTDIR\n", stderr);
+        return 2;
+    }
+    RegisterRVFWriter();
+    TRVStyle style;
+    SetUpStyles(style);
+    TRVDataHostSettings host;
+    host.StyleSheet = &style;
+    host.SetOptions(RVSet(rvoScrollToEnd, rvoShowPageBreaks, rvoTagsArePChars, rvoFormatInvalidate,
+                          rvoDblClickSelectsWord, rvoRClickDeselects));
+    host.SetRVFOptions(SaveOptions);
+    TStringList& props = *host.DocProperties();
+    props.Add("PageWidthMM=210");
+    props.Add("LeftMarginMM=20");
+    props.Add("RightMarginMM=20");
+    props.Add("TopMarginMM=25");
+    props.Add("BottomMarginMM=20");
+    TCustomRVData data;
+    data.SetHost(&host);
+    BuildWelcome(data);
+
+    // As the view saves: its margins (5 pixels each) and its background without a picture.
+    TRVLayoutInfo layout;
+    layout.LeftMargin = layout.RightMargin = layout.TopMargin = layout.BottomMargin = 5;
+    TRVBackground background;
+    std::string name = std::string(argv[1]) + "/welcome.kvd";
+    if (!data.SaveRVFToFile(name, false, &layout, &background, clNone)) {
+        std::fprintf(stderr, "kvdgen: cannot write %s\n", name.c_str());
+        return 1;
+    }
+    std::printf("%s\n", name.c_str());
+    return 0;
+}
