@@ -2,6 +2,7 @@
 // The style sheet: text, paragraph and list styles that document items refer to by index, the view-wide
 // colours and cursors, and the style templates of the sheet's own settings.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,6 @@ namespace kvd {
 
 class TStringList;
 class TRVStyle;
-
-// Cursor numbers the style sheet registers: the hyperlink hand and the line-selection arrow.
-constexpr TCursor crJump = 101;
-constexpr TCursor crRVFlipArrow = 106;
 
 // How the style records of a read document meet the sheet: ignored, or (when inserting into a document)
 // mapped onto the most similar styles or merged into the sheet. Reading a whole document replaces the
@@ -49,6 +46,7 @@ public:
     // Appends a new style with the class defaults.
     TItem& Add() {
         FItems.push_back(std::make_unique<TItem>());
+        ItemAdded(*FItems.back());
         return *FItems.back();
     }
     TItem& operator[](int Index) { return Index >= 0 && Index < Count() ? *FItems[Index] : Fallback(); }
@@ -66,6 +64,7 @@ public:
         for (const auto& s : Source.FItems) {
             auto copy = std::make_unique<TItem>();
             copy->Assign(*s);
+            ItemAdded(*copy);
             items.push_back(std::move(copy));
         }
         FItems = std::move(items);
@@ -76,6 +75,7 @@ public:
 
 protected:
     virtual void MakeFallback(TItem& Item) = 0;
+    virtual void ItemAdded(TItem&) {}
 
 private:
     TItem& Fallback() {
@@ -118,9 +118,13 @@ protected:
 class TRVListInfos : public TRVInfos<TRVListInfo> {
 public:
     using TRVInfos::TRVInfos;
+    // While a document's list styles are read into this collection: the document view's request for the
+    // image list with a tag ("ILTag" of a level). Empty: there is no view, and levels get no image list.
+    std::function<TCustomImageList*(int Tag)> ImageListNeeded;
 
 protected:
     void MakeFallback(TRVListInfo&) override {}
+    void ItemAdded(TRVListInfo& Item) override { Item.FCollection = this; }
 };
 
 class TRVStyle : public TPersistent {

@@ -166,20 +166,12 @@ void TRVTabInfos::SortTabs() {
 // ---- marker font ----
 
 void TRVMarkerFont::Assign(const TPersistent& Source) {
-    if (auto* s = dynamic_cast<const TRVMarkerFont*>(&Source)) {
-        *this = *s;
-        return;
-    }
     if (auto* s = dynamic_cast<const TCustomRVFontInfo*>(&Source)) {
         s->AssignToFont(*this);
         return;
     }
-    TPersistent::Assign(Source);
+    TFont::Assign(Source);
 }
-
-int TRVMarkerFont::Size() const { return -MulDiv(Height, 72, PixelsPerInch); }
-
-void TRVMarkerFont::SetSize(int Points) { Height = -MulDiv(Points, PixelsPerInch, 72); }
 
 // ---- list levels ----
 
@@ -196,7 +188,7 @@ void TRVListLevel::CopyFrom(const TRVListLevel& o) {
     MarkerAlignment = o.MarkerAlignment;
     Options = o.Options;
     SetFont(o.FFont.get());
-    FPicture = o.FPicture ? o.FPicture->Clone() : nullptr;
+    FPicture = o.FPicture;
 }
 
 void TRVListLevel::Assign(const TPersistent& Source) {
@@ -228,8 +220,8 @@ void TRVListLevel::SetFont(const TRVMarkerFont* Value) {
 void TRVListLevel::SetPicture(const TGraphic* Value) { SetPicture(Value ? Value->Clone() : nullptr); }
 
 void TRVListLevel::SetPicture(std::unique_ptr<TGraphic> Value) {
-    FPicture = std::move(Value);
-    if (FPicture) FPicture->SetTransparent(true);
+    FPicture.SetGraphic(std::move(Value));
+    if (FPicture.Graphic()) FPicture.Graphic()->SetTransparent(true);
 }
 
 bool TRVListLevel::UsesFont() const {
@@ -324,7 +316,7 @@ void TCustomRVFontInfo::Assign(const TPersistent& Source) {
         Options = s->Options;
         return;
     }
-    if (auto* f = dynamic_cast<const TRVMarkerFont*>(&Source)) {
+    if (auto* f = dynamic_cast<const TFont*>(&Source)) {
         FontName = f->Name;
         Size = f->Size();
         Color = f->Color;
@@ -335,7 +327,7 @@ void TCustomRVFontInfo::Assign(const TPersistent& Source) {
     TCustomRVInfo::Assign(Source);
 }
 
-void TCustomRVFontInfo::AssignToFont(TRVMarkerFont& Font) const {
+void TCustomRVFontInfo::AssignToFont(TFont& Font) const {
     Font.Name = FontName;
     Font.SetSize(Size);
     Font.Color = Color;
@@ -409,5 +401,63 @@ int TRVListInfo::ListId() const {
     if (FListId == 0) FListId = RVRandomId();
     return FListId;
 }
+
+}  // namespace kvd
+
+namespace kvd {
+
+namespace {
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Converts whole groups of Digits hexadecimal digits until the first character that is not one.
+template <class TChar>
+std::basic_string<TChar> DecodeGroups(std::string_view Code, size_t Digits) {
+    std::basic_string<TChar> r;
+    if (Code.size() % Digits != 0) return r;
+    r.reserve(Code.size() / Digits);
+    for (size_t i = 0; i < Code.size(); i += Digits) {
+        unsigned value = 0;
+        for (size_t k = 0; k < Digits; ++k) {
+            int d = HexValue(Code[i + k]);
+            if (d < 0) return r;
+            value = value << 4 | static_cast<unsigned>(d);
+        }
+        r += static_cast<TChar>(value);
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string FormatStringToCode(std::string_view FormatString) {
+    std::string r;
+    r.reserve(FormatString.size() * 2);
+    for (char c : FormatString) {
+        auto b = static_cast<uint8_t>(c);
+        r += HexDigits[b >> 4];
+        r += HexDigits[b & 15];
+    }
+    return r;
+}
+
+std::string CodeToFormatString(std::string_view Code) { return DecodeGroups<char>(Code, 2); }
+
+std::string FormatStringWToCode(std::u16string_view FormatStringW) {
+    std::string r;
+    r.reserve(FormatStringW.size() * 4);
+    for (char16_t c : FormatStringW)
+        for (int shift = 12; shift >= 0; shift -= 4) r += HexDigits[(c >> shift) & 15];
+    return r;
+}
+
+std::u16string CodeToFormatStringW(std::string_view Code) { return DecodeGroups<char16_t>(Code, 4); }
 
 }  // namespace kvd

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -12,11 +13,17 @@
 #include "platform/Cursors.h"
 #include "platform/Font.h"
 #include "platform/Graphic.h"
+#include "platform/ImgList.h"
+#include "platform/Picture.h"
 
 namespace kvd {
 
 class TStringList;
-class TCustomImageList;  // image lists belong to the application; levels only refer to them
+class TRVListInfos;
+
+// Cursor numbers the style sheet registers: the hyperlink hand and the line-selection arrow.
+constexpr TCursor crJump = 101;
+constexpr TCursor crRVFlipArrow = 106;
 
 // Sets are bit masks: a set member is the bit 1 << (its ordinal), so the enumerators below are those bits.
 constexpr int DEFAULT_CHARSET = 1;
@@ -193,6 +200,18 @@ inline constexpr const char* RVMarkerAlignmentNames[] = {"rvmaLeft", "rvmaRight"
 inline constexpr const char* RVListLevelOptionNames[] = {"rvloContinuous", "rvloLevelReset",
                                                          "rvloLegalStyleNumbering"};
 
+// A list level's 8-bit marker template is stored as hexadecimal text ("FormatStringCode"), two upper-case
+// digits per byte.
+std::string FormatStringToCode(std::string_view FormatString);
+// Text of odd length gives an empty string; conversion stops at the first character that is not a
+// hexadecimal digit (the result then holds only the bytes converted before it).
+std::string CodeToFormatString(std::string_view Code);
+// The Unicode template ("FormatStringWCode"): four upper-case digits per UTF-16 code unit, most significant
+// digit first.
+std::string FormatStringWToCode(std::u16string_view FormatStringW);
+// Text whose length is not a multiple of 4 gives an empty string; otherwise as CodeToFormatString.
+std::u16string CodeToFormatStringW(std::string_view Code);
+
 // A random identifier in 1..2147483646 (list and template identifiers; never 0, never negative).
 int RVRandomId();
 
@@ -201,6 +220,7 @@ class TRVRect : public TPersistent {
 public:
     std::string ClassName() const override { return "TRVRect"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
     bool operator==(const TRVRect& o) const {
         return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
     }
@@ -217,6 +237,7 @@ class TRVBooleanRect : public TPersistent {
 public:
     std::string ClassName() const override { return "TRVBooleanRect"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
     bool operator==(const TRVBooleanRect& o) const {
         return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
     }
@@ -232,6 +253,7 @@ class TRVBorder : public TPersistent {
 public:
     std::string ClassName() const override { return "TRVBorder"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
     bool operator==(const TRVBorder& o) const {
         return Width == o.Width && InternalWidth == o.InternalWidth && Color == o.Color && Style == o.Style &&
                VisibleBorders == o.VisibleBorders && BorderOffsets == o.BorderOffsets;
@@ -251,6 +273,7 @@ class TRVBackgroundRect : public TPersistent {
 public:
     std::string ClassName() const override { return "TRVBackgroundRect"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
     bool operator==(const TRVBackgroundRect& o) const {
         return Color == o.Color && BorderOffsets == o.BorderOffsets;
     }
@@ -266,6 +289,7 @@ class TRVTabInfo : public TPersistent {
 public:
     std::string ClassName() const override { return "TRVTabInfo"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
     bool operator==(const TRVTabInfo& o) const {
         return Align == o.Align && FPosition == o.FPosition && Leader == o.Leader;
     }
@@ -314,30 +338,21 @@ private:
     std::vector<std::unique_ptr<TRVTabInfo>> FItems;
 };
 
-// The font of a list level's marker: a font whose defaults are "Arial", 8 points. The height is kept in
-// pixels of the screen resolution (negative: character height without internal leading), as stored.
-class TRVMarkerFont : public TPersistent {
+// The font of a list level's marker: a font whose defaults are "Arial", 8 points; it stores its name only
+// when not "Arial" and its height only when the size is not 8.
+class TRVMarkerFont : public TFont {
 public:
-    static constexpr int PixelsPerInch = 96;
     static constexpr int DefaultSize = 8;
     static constexpr int DefaultHeight = -11;  // -MulDiv(8, 96, 72)
 
-    std::string ClassName() const override { return "TRVMarkerFont"; }
-    void Assign(const TPersistent& Source) override;
-    bool operator==(const TRVMarkerFont& o) const {
-        return Name == o.Name && Height == o.Height && Charset == o.Charset && Color == o.Color &&
-               Style == o.Style && Pitch == o.Pitch;
+    TRVMarkerFont() {
+        Name = "Arial";
+        Height = DefaultHeight;
     }
-
-    int Size() const;
-    void SetSize(int Points);
-
-    std::string Name = "Arial";
-    int Height = DefaultHeight;
-    uint8_t Charset = DEFAULT_CHARSET;
-    TColor Color = clWindowText;
-    TFontStyles Style = 0;
-    TFontPitch Pitch = fpDefault;
+    std::string ClassName() const override { return "TRVMarkerFont"; }
+    // Takes a font, or the five font properties of a text style.
+    void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
 };
 
 class TRVListLevelCollection;
@@ -353,6 +368,9 @@ public:
     }
     std::string ClassName() const override { return "TRVListLevel"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
+    // "FormatStringCode", "FormatStringWCode" and "ILTag".
+    void DefineProperties(TFiler& Filer) override;
 
     // The marker font, created on first use.
     TRVMarkerFont& Font();
@@ -361,7 +379,7 @@ public:
     bool HasFont() const { return FFont != nullptr; }
     void SetFont(const TRVMarkerFont* Value);
 
-    TGraphic* Picture() const { return FPicture.get(); }
+    TGraphic* Picture() const { return FPicture.Graphic(); }
     // Copies the picture (nullptr: none) and makes the copy transparent.
     void SetPicture(const TGraphic* Value);
     void SetPicture(std::unique_ptr<TGraphic> Value);
@@ -390,7 +408,7 @@ private:
     friend class TRVListLevelCollection;
     void CopyFrom(const TRVListLevel& o);
     std::unique_ptr<TRVMarkerFont> FFont;
-    std::unique_ptr<TGraphic> FPicture;
+    TPicture FPicture;
     TRVListLevelCollection* FCollection = nullptr;
 };
 
@@ -426,6 +444,8 @@ private:
 class TCustomRVInfo : public TPersistent {
 public:
     void Assign(const TPersistent& Source) override;
+    // The common properties (none for template parts).
+    const TPropertyTable* PropertyTable() const override;
 
     virtual void SetBaseStyleNo(int Value);
     virtual void SetStyleName(const std::string& Value);
@@ -448,10 +468,11 @@ class TCustomRVFontInfo : public TCustomRVInfo {
 public:
     TCustomRVFontInfo() { StyleName = "Font Style"; }
     std::string ClassName() const override { return "TCustomRVFontInfo"; }
-    // Takes a text style's formatting, or the five font properties of a marker font.
+    // Takes a text style's formatting, or the face name, size, colour, style and character set of a font.
     void Assign(const TPersistent& Source) override;
     // Gives the face name, size, colour, style and character set to a font.
-    void AssignToFont(TRVMarkerFont& Font) const;
+    void AssignToFont(TFont& Font) const;
+    const TPropertyTable* PropertyTable() const override;
 
     uint8_t Charset = DEFAULT_CHARSET;
     std::string FontName = "Arial";
@@ -464,7 +485,7 @@ public:
     TColor HoverColor = clNone;
     TRVFontStyles StyleEx = 0;
     bool Jump = false;
-    TCursor JumpCursor = 101;
+    TCursor JumpCursor = crJump;
     int CharScale = 100;
     int CharSpacing = 0;
     TRVBiDiMode BiDiMode = rvbdUnspecified;
@@ -477,6 +498,9 @@ class TFontInfo : public TCustomRVFontInfo {
 public:
     std::string ClassName() const override { return "TFontInfo"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
+    // "SingleSymbols", accepted when read.
+    void DefineProperties(TFiler& Filer) override;
 
     int NextStyleNo = -1;
     bool Unicode = false;
@@ -489,6 +513,7 @@ public:
     TCustomRVParaInfo() { StyleName = "Paragraph Style"; }
     std::string ClassName() const override { return "TCustomRVParaInfo"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
 
     int FirstIndent = 0;
     int LeftIndent = 0;
@@ -510,6 +535,7 @@ class TParaInfo : public TCustomRVParaInfo {
 public:
     std::string ClassName() const override { return "TParaInfo"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
 
     int NextParaNo = -1;
     int DefStyleNo = -1;
@@ -526,6 +552,11 @@ public:
     TRVListInfo& operator=(const TRVListInfo& o);
     std::string ClassName() const override { return "TRVListInfo"; }
     void Assign(const TPersistent& Source) override;
+    const TPropertyTable* PropertyTable() const override;
+    // "LstID".
+    void DefineProperties(TFiler& Filer) override;
+    // The collection of the style sheet that holds this style, if any.
+    TRVListInfos* Collection() const { return FCollection; }
 
     int ListId() const;
     void SetListId(int Value) { FListId = Value; }
@@ -536,7 +567,9 @@ public:
     bool OneLevelPreview = false;
 
 private:
+    friend class TRVListInfos;
     mutable int FListId = 0;
+    TRVListInfos* FCollection = nullptr;
 };
 
 }  // namespace kvd

@@ -17,6 +17,8 @@ class TRVStyleTemplateCollection;
 class TRVSTFontInfo : public TCustomRVFontInfo {
 public:
     std::string ClassName() const override { return "TRVSTFontInfo"; }
+    // The formatting without the common properties.
+    const TPropertyTable* PropertyTable() const override;
     void SetBaseStyleNo(int) override;
     void SetStyleName(const std::string&) override;
     void SetStandard(bool) override;
@@ -33,6 +35,8 @@ private:
 class TRVSTParaInfo : public TCustomRVParaInfo {
 public:
     std::string ClassName() const override { return "TRVSTParaInfo"; }
+    // The formatting without the common properties.
+    const TPropertyTable* PropertyTable() const override;
     void SetBaseStyleNo(int) override;
     void SetStyleName(const std::string&) override;
     void SetStandard(bool) override;
@@ -49,6 +53,8 @@ private:
 class TRVSTListInfo : public TRVListInfo {
 public:
     std::string ClassName() const override { return "TRVSTListInfo"; }
+    // The formatting without the common properties.
+    const TPropertyTable* PropertyTable() const override;
     void SetBaseStyleNo(int) override;
     void SetStyleName(const std::string&) override;
     void SetStandard(bool) override;

@@ -1,59 +1,121 @@
 #include "rvf/StyleRecords.h"
 
+#include "platform/Filer.h"
+#include "platform/Properties.h"
+#include "rvf/ComponentStream.h"
+
 namespace kvd {
 
 namespace {
 
-const char HexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+template <class TColl>
+void WriteStyles(TStream& Stream, const TColl& Styles) {
+    TWriter w(Stream);
+    TCollectionRefOf<TColl> ref(const_cast<TColl&>(Styles));
+    WriteCollection(w, ref);
 }
 
-// Converts whole groups of Digits hexadecimal digits until the first character that is not one.
-template <class TChar>
-std::basic_string<TChar> DecodeGroups(std::string_view Code, size_t Digits) {
-    std::basic_string<TChar> r;
-    if (Code.size() % Digits != 0) return r;
-    r.reserve(Code.size() / Digits);
-    for (size_t i = 0; i < Code.size(); i += Digits) {
-        unsigned value = 0;
-        for (size_t k = 0; k < Digits; ++k) {
-            int d = HexValue(Code[i + k]);
-            if (d < 0) return r;
-            value = value << 4 | static_cast<unsigned>(d);
+template <class TColl>
+void ReadStyles(TStream& Stream, TColl& Styles, bool& StyleReadError) {
+    TReader r(Stream);
+    // A property that cannot be read is passed over and remembered; the rest of the collection is read.
+    r.OnError = [&StyleReadError](const Exception&) {
+        StyleReadError = true;
+        return true;
+    };
+    TCollectionRefOf<TColl> ref(Styles);
+    ReadCollection(r, ref);
+}
+
+void PrepareIncoming(TFontInfos&, const TRVStyleRecordReadParams&) {}
+void PrepareIncoming(TParaInfos&, const TRVStyleRecordReadParams&) {}
+void PrepareIncoming(TRVListInfos& Incoming, const TRVStyleRecordReadParams& Params) {
+    Incoming.ImageListNeeded = Params.ImageListNeeded;
+}
+
+// The styles of a document replace the sheet's; a list keeps the identifier the document gave it, although
+// assigning a list style otherwise makes a new list.
+void KeepIdentity(TFontInfos&, const TFontInfos&) {}
+void KeepIdentity(TParaInfos&, const TParaInfos&) {}
+void KeepIdentity(TRVListInfos& Target, const TRVListInfos& Incoming) {
+    for (int i = 0; i < Incoming.Count() && i < Target.Count(); ++i)
+        if (Incoming[i].HasListId()) Target[i].SetListId(Incoming[i].ListId());
+}
+
+template <class TColl>
+TRVStyleRecordReadResult ReadRecord(TStream& Stream, TRVStyle& Style, TColl& Target,
+                                    const TRVStyleRecordReadParams& Params) {
+    TRVStyleRecordReadResult result;
+    if (Params.Mode == rvf_sIgnore) return result;  // not parsed at all
+    TColl incoming(&Style);
+    PrepareIncoming(incoming, Params);
+    try {
+        uint8_t marker = 0;
+        if (Stream.Read(&marker, 1) != 1 || marker != cstCollection) {
+            result.Result = rvsrInvalid;
+            return result;
         }
-        r += static_cast<TChar>(value);
+        Stream.Seek(-1, TSeekOrigin::soCurrent);
+        bool error = false;
+        ReadStyles(Stream, incoming, error);
+        if (error) result.Warnings |= rvrwStyleReadError;
+    } catch (const Exception&) {
+        result.Result = rvsrInvalid;
+        return result;
     }
-    return r;
+    if (incoming.Count() == 0) return result;
+    if (Params.Inserting) {
+        // Mapping or merging incoming styles into the sheet is not available yet.
+        result.Result = rvsrNotSupported;
+        return result;
+    }
+    Target.Assign(incoming);
+    KeepIdentity(Target, incoming);
+    result.Result = rvsrReplaced;
+    return result;
 }
 
 }  // namespace
 
-std::string FormatStringToCode(std::string_view FormatString) {
-    std::string r;
-    r.reserve(FormatString.size() * 2);
-    for (char c : FormatString) {
-        auto b = static_cast<uint8_t>(c);
-        r += HexDigits[b >> 4];
-        r += HexDigits[b & 15];
+void WriteStyleCollection(TStream& Stream, const TFontInfos& Styles) { WriteStyles(Stream, Styles); }
+void WriteStyleCollection(TStream& Stream, const TParaInfos& Styles) { WriteStyles(Stream, Styles); }
+void WriteStyleCollection(TStream& Stream, const TRVListInfos& Styles) { WriteStyles(Stream, Styles); }
+
+void ReadStyleCollection(TStream& Stream, TFontInfos& Styles, bool& StyleReadError) {
+    ReadStyles(Stream, Styles, StyleReadError);
+}
+void ReadStyleCollection(TStream& Stream, TParaInfos& Styles, bool& StyleReadError) {
+    ReadStyles(Stream, Styles, StyleReadError);
+}
+void ReadStyleCollection(TStream& Stream, TRVListInfos& Styles, bool& StyleReadError) {
+    ReadStyles(Stream, Styles, StyleReadError);
+}
+
+void WriteStyleRecord(TStream& Stream, const TRVStyle& Style, TRVStyleRecordKind Kind) {
+    switch (Kind) {
+        case rvsrkTextStyles:
+            WriteStyles(Stream, Style.TextStyles());
+            return;
+        case rvsrkParaStyles:
+            WriteStyles(Stream, Style.ParaStyles());
+            return;
+        case rvsrkListStyles:
+            WriteStyles(Stream, Style.ListStyles());
+            return;
     }
-    return r;
 }
 
-std::string CodeToFormatString(std::string_view Code) { return DecodeGroups<char>(Code, 2); }
-
-std::string FormatStringWToCode(std::u16string_view FormatStringW) {
-    std::string r;
-    r.reserve(FormatStringW.size() * 4);
-    for (char16_t c : FormatStringW)
-        for (int shift = 12; shift >= 0; shift -= 4) r += HexDigits[(c >> shift) & 15];
-    return r;
+TRVStyleRecordReadResult ReadStyleRecord(TStream& Stream, TRVStyle& Style, TRVStyleRecordKind Kind,
+                                         const TRVStyleRecordReadParams& Params) {
+    switch (Kind) {
+        case rvsrkTextStyles:
+            return ReadRecord(Stream, Style, Style.TextStyles(), Params);
+        case rvsrkParaStyles:
+            return ReadRecord(Stream, Style, Style.ParaStyles(), Params);
+        case rvsrkListStyles:
+            return ReadRecord(Stream, Style, Style.ListStyles(), Params);
+    }
+    return {};
 }
-
-std::u16string CodeToFormatStringW(std::string_view Code) { return DecodeGroups<char16_t>(Code, 4); }
 
 }  // namespace kvd
