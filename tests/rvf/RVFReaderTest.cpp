@@ -331,6 +331,39 @@ TEST_F(RVFReaderTest, UnregisteredRecordDiscardsAWaitingCheckpoint) {
     EXPECT_EQ(Data.CPCount(), 0);
 }
 
+TEST_F(RVFReaderTest, PendingCheckpointOfTheContainerGoesToTheFirstItemRead) {
+    Data.AppendText("x", 0, 0, TRVTag());
+    Data.SetPendingCheckpoint("pre", false, TRVTag());
+    const std::string doc = "-8 1 3\r\n-2 1 0 0 0 0\r\nA\r\n0 1 0 0 0 0\r\ny\r\n";
+    TReadOnlyMemoryStream s(doc.data(), doc.size());
+    TRVFReadParams params;
+    params.InsertIndex = 1;
+    ASSERT_TRUE(RVFReadDocument(Data, s, params));
+    EXPECT_EQ(params.InsertIndex, 2);
+    ASSERT_NE(Data.GetItemCheckpoint(1), nullptr);
+    EXPECT_EQ(Data.GetItemCheckpoint(1)->Name, "pre");
+    EXPECT_EQ(Data.PendingCheckpoint(), nullptr);
+    EXPECT_EQ(Data.CPCount(), 1);
+}
+
+TEST_F(RVFReaderTest, InsertingDropsInsertProtectedTextAndKeepsTheRest) {
+    Data.AppendText("a", 0, 0, TRVTag());
+    Data.AppendText("b", 0, 1, TRVTag());
+    Style.TextStyles()[1].Protection = rvprRVFInsertProtect;
+    const std::string doc = "-8 1 3\r\n1 1 -1 0 0 0\r\nP\r\n0 1 -1 0 0 0\r\nq\r\n";
+    TReadOnlyMemoryStream s(doc.data(), doc.size());
+    TRVFReadParams params;
+    params.InsertIndex = 1;
+    params.Inserting = true;
+    params.Load = false;
+    ASSERT_TRUE(RVFReadDocument(Data, s, params));
+    ASSERT_EQ(Data.ItemCount(), 3);
+    EXPECT_EQ(Text(1), "q");
+    EXPECT_TRUE(Data.GetItem(1)->GetSameAsPrev());
+    EXPECT_EQ(Text(2), "b");
+    EXPECT_EQ(params.InsertIndex, 2);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Document data, layout, background
 
