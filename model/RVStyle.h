@@ -135,6 +135,8 @@ public:
     TRVStyle(const TRVStyle&) = delete;
     TRVStyle& operator=(const TRVStyle&) = delete;
     std::string ClassName() const override { return "TRVStyle"; }
+    // The sheet's own settings in storage order (collections, view-wide colours, cursors, templates).
+    const TPropertyTable* PropertyTable() const override;
 
     TFontInfos& TextStyles() { return FTextStyles; }
     TParaInfos& ParaStyles() { return FParaStyles; }

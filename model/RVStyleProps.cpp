@@ -307,3 +307,73 @@ const TPropertyTable* TRVSTListInfo::PropertyTable() const {
 }
 
 }  // namespace kvd
+
+namespace kvd {
+
+const TPropertyTable* TRVStyleTemplate::PropertyTable() const {
+    static const TEnumNames text = NamesOf(RVFontInfoPropertyNames);
+    static const TEnumNames para1 = NamesOf(RVParaInfoProperty1Names);
+    static const TEnumNames para2 = NamesOf(RVParaInfoProperty2Names);
+    static const TPropertyTable table = TPropertyTable::Build<TRVStyleTemplate>([](auto& b) {
+        b.Object("TextStyle", &TRVStyleTemplate::TextStyle);
+        b.Object("ParaStyle", &TRVStyleTemplate::ParaStyle);
+        b.Set("ValidTextProperties", text, &TRVStyleTemplate::ValidTextProperties).Default(0);
+        b.Set("ValidParaProperties1", para1, &TRVStyleTemplate::ValidParaProperties1).Default(0);
+        b.Set("ValidParaProperties2", para2, &TRVStyleTemplate::ValidParaProperties2).Default(0);
+        b.String(
+            "Name", [](const TRVStyleTemplate& t) { return t.Name(); },
+            [](TRVStyleTemplate& t, const std::string& v) { t.SetName(v); });
+        // Always stored (a template's identity); drawn here if it never was.
+        b.Integer(
+            "IDProp", [](const TRVStyleTemplate& t) { return t.Id(); },
+            [](TRVStyleTemplate& t, int v) { t.SetId(v); });
+        b.Integer(
+             "ParentId", [](const TRVStyleTemplate& t) { return t.ParentId(); },
+             [](TRVStyleTemplate& t, int v) { t.SetParentId(v); })
+            .Default(-1);
+    });
+    return &table;
+}
+
+const TPropertyTable* TRVStyle::PropertyTable() const {
+    static const TEnumNames modes = NamesOf(RVSelectionModeNames);
+    static const TEnumNames styles = NamesOf(RVSelectionStyleNames);
+    static const TPropertyTable table = TPropertyTable::Build<TRVStyle>([](auto& b) {
+        b.Collection("TextStyles", [](TRVStyle& s) -> TFontInfos& { return s.TextStyles(); });
+        b.Collection("ParaStyles", [](TRVStyle& s) -> TParaInfos& { return s.ParaStyles(); });
+        b.Collection("ListStyles", [](TRVStyle& s) -> TRVListInfos& { return s.ListStyles(); });
+        b.Integer("SpacesInTab", &TRVStyle::SpacesInTab).Default(0);
+        b.Integer("DefTabWidth", &TRVStyle::DefTabWidth).Default(48);
+        b.Integer("JumpCursor", &TRVStyle::JumpCursor).Idents(CursorIdents()).Default(crJump);
+        b.Integer("LineSelectCursor", &TRVStyle::LineSelectCursor)
+            .Idents(CursorIdents())
+            .Default(crRVFlipArrow);
+        b.Boolean("FullRedraw", &TRVStyle::FullRedraw).Default(false);
+        b.Boolean("UseSound", &TRVStyle::UseSound).Default(true);
+        b.Integer("Color", &TRVStyle::Color).Idents(ColorIdents()).Default(clWindow);
+        b.Integer("HoverColor", &TRVStyle::HoverColor).Idents(ColorIdents()).Default(clNone);
+        b.Integer("CurrentItemColor", &TRVStyle::CurrentItemColor).Idents(ColorIdents()).Default(clNone);
+        b.Integer("SelColor", &TRVStyle::SelColor).Idents(ColorIdents()).Default(clHighlight);
+        b.Integer("SelTextColor", &TRVStyle::SelTextColor).Idents(ColorIdents()).Default(clHighlightText);
+        b.Integer("InactiveSelColor", &TRVStyle::InactiveSelColor).Idents(ColorIdents()).Default(clHighlight);
+        b.Integer("InactiveSelTextColor", &TRVStyle::InactiveSelTextColor)
+            .Idents(ColorIdents())
+            .Default(clHighlightText);
+        b.Integer("CheckpointColor", &TRVStyle::CheckpointColor).Idents(ColorIdents()).Default(0x008000);
+        b.Integer("CheckpointEvColor", &TRVStyle::CheckpointEvColor).Idents(ColorIdents()).Default(0x00FF00);
+        b.Integer("PageBreakColor", &TRVStyle::PageBreakColor).Idents(ColorIdents()).Default(clBtnShadow);
+        b.Integer("SoftPageBreakColor", &TRVStyle::SoftPageBreakColor)
+            .Idents(ColorIdents())
+            .Default(clBtnFace);
+        b.Integer("LiveSpellingColor", &TRVStyle::LiveSpellingColor).Idents(ColorIdents()).Default(0x0000FF);
+        b.Enumeration("SelectionMode", modes, &TRVStyle::SelectionMode).Default(rvsmWord);
+        b.Enumeration("SelectionStyle", styles, &TRVStyle::SelectionStyle).Default(rvssItems);
+        b.Integer("DefUnicodeStyle", &TRVStyle::DefUnicodeStyle).Default(-1);
+        b.Integer("DefCodePage", &TRVStyle::DefCodePage).Default(0);
+        b.Collection("StyleTemplates",
+                     [](TRVStyle& s) -> TRVStyleTemplateCollection& { return s.StyleTemplates(); });
+    });
+    return &table;
+}
+
+}  // namespace kvd

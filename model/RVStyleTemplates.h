@@ -71,6 +71,7 @@ private:
 class TRVStyleTemplate : public TPersistent {
 public:
     std::string ClassName() const override { return "TRVStyleTemplate"; }
+    const TPropertyTable* PropertyTable() const override;
     // Copies the formatting, the valid-property sets, the name, the parent link and a drawn identifier.
     void Assign(const TPersistent& Source) override;
 
