@@ -16,12 +16,18 @@ namespace {
 
 std::unique_ptr<kvd::TStoredGraphic> Make(int Kind) {
     switch (Kind) {
-        case 0: return std::make_unique<kvd::TBitmap>();
-        case 1: return std::make_unique<kvd::TIcon>();
-        case 2: return std::make_unique<kvd::TMetafile>();
-        case 3: return std::make_unique<kvd::TJPEGImage>();
-        case 4: return std::make_unique<kvd::TGIFImage>();
-        default: return std::make_unique<kvd::TPNGObject>();
+        case 0:
+            return std::make_unique<kvd::TBitmap>();
+        case 1:
+            return std::make_unique<kvd::TIcon>();
+        case 2:
+            return std::make_unique<kvd::TMetafile>();
+        case 3:
+            return std::make_unique<kvd::TJPEGImage>();
+        case 4:
+            return std::make_unique<kvd::TGIFImage>();
+        default:
+            return std::make_unique<kvd::TPNGObject>();
     }
 }
 
@@ -44,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (g->Width() < 0 || g->Height() < 0 || g->Width() > kvd::kMaxPictureSide) std::abort();
     auto copy = g->Clone();
     const kvd::TRasterImage* r = g->Raster();
-    if (r && !r->Empty() && (r->Width() > kvd::kMaxPictureSide || r->Height() > kvd::kMaxPictureSide)) std::abort();
+    if (r && !r->Empty() && (r->Width() > kvd::kMaxPictureSide || r->Height() > kvd::kMaxPictureSide))
+        std::abort();
     if (auto* bmp = dynamic_cast<kvd::TBitmap*>(g.get())) (void)bmp->TransparentColor();
     if (auto* wmf = dynamic_cast<kvd::TMetafile*>(g.get())) {
         wmf->SetInch(1440);

@@ -206,9 +206,15 @@ TRasterImage DecodeBits(const TDibHeader& H, const uint8_t* HeaderStart, const u
         uint32_t* dst = img.Scanline(H.TopDown ? row : H.Height - 1 - row);
         for (int x = 0; x < H.Width; ++x) {
             switch (H.BitCount) {
-                case 1: dst[x] = pal[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-                case 4: dst[x] = pal[(x & 1) ? (src[x >> 1] & 15) : (src[x >> 1] >> 4)]; break;
-                case 8: dst[x] = pal[src[x]]; break;
+                case 1:
+                    dst[x] = pal[(src[x >> 3] >> (7 - (x & 7))) & 1];
+                    break;
+                case 4:
+                    dst[x] = pal[(x & 1) ? (src[x >> 1] & 15) : (src[x >> 1] >> 4)];
+                    break;
+                case 8:
+                    dst[x] = pal[src[x]];
+                    break;
                 case 24: {
                     const uint8_t* p = src + 3 * x;
                     dst[x] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
@@ -260,7 +266,7 @@ std::string EncodeBmp(const TRasterImage& Image) {
         Put32(s, 0x0000FF00u);
         Put32(s, 0x000000FFu);
         Put32(s, 0xFF000000u);
-        Put32(s, 0x73524742u);  // 'sRGB'
+        Put32(s, 0x73524742u);    // 'sRGB'
         s.append(36 + 12, '\0');  // endpoints and gamma, unused with sRGB
     }
     for (int y = Image.Height() - 1; y >= 0; --y) {

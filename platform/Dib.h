@@ -41,8 +41,8 @@ size_t RowBytes(int Width, int BitCount);
 void CheckBits(const TDibHeader& Header, const uint8_t* Bits, size_t Size, const char* Message);
 // Decodes checked pixels; Palette points at the header's palette. 32-bit BI_RGB pixels are opaque unless
 // UseAlpha (icons); bit-field images with an alpha mask keep their alpha unless every pixel is clear.
-TRasterImage DecodeBits(const TDibHeader& Header, const uint8_t* HeaderStart, const uint8_t* Bits, size_t Size,
-                        bool UseAlpha);
+TRasterImage DecodeBits(const TDibHeader& Header, const uint8_t* HeaderStart, const uint8_t* Bits,
+                        size_t Size, bool UseAlpha);
 // A BMP file of the image: 24-bit BI_RGB, or 32-bit bit fields with an alpha mask (V4 header) when the
 // image has alpha.
 std::string EncodeBmp(const TRasterImage& Image);

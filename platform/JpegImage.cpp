@@ -1,13 +1,13 @@
 #include "platform/JpegImage.h"
 
 // jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <csetjmp>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace kvd {
 
@@ -101,7 +101,8 @@ bool DecodePixels(const uint8_t* Data, size_t Size, TRasterImage* Out, std::vect
                 if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
                 d[x] = 0xFF000000u | ((c * k / 255) << 16) | ((m * k / 255) << 8) | (yy * k / 255);
             } else {
-                d[x] = 0xFF000000u | (uint32_t(s[3 * x]) << 16) | (uint32_t(s[3 * x + 1]) << 8) | s[3 * x + 2];
+                d[x] =
+                    0xFF000000u | (uint32_t(s[3 * x]) << 16) | (uint32_t(s[3 * x + 1]) << 8) | s[3 * x + 2];
             }
         }
     }
@@ -110,15 +111,16 @@ bool DecodePixels(const uint8_t* Data, size_t Size, TRasterImage* Out, std::vect
     return true;
 }
 
-// Checks the marker structure: start of image, length-prefixed segments up to the first scan, and an
-// end-of-image marker after it (inside entropy-coded data 0xFF is always followed by 0 or a restart
-// marker, so FF D9 there is the real end).
+// Checks the marker structure: start of image, a frame header and length-prefixed segments up to the first
+// scan, and an end-of-image marker after it (inside entropy-coded data 0xFF is always followed by 0 or a
+// restart marker, so FF D9 there is the real end).
 bool CheckMarkers(const uint8_t* d, size_t n) {
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
     size_t pos = 2;
     bool frame = false;
     for (;;) {
-        if (pos >= n || d[pos] != 0xFF) return false;
+        // Stray bytes before a marker are skipped, as libjpeg does (it only warns about them).
+        while (pos < n && d[pos] != 0xFF) ++pos;
         while (pos < n && d[pos] == 0xFF) ++pos;
         if (pos >= n) return false;
         const uint8_t marker = d[pos++];
@@ -127,7 +129,8 @@ bool CheckMarkers(const uint8_t* d, size_t n) {
         if (pos + 2 > n) return false;
         const size_t length = (size_t(d[pos]) << 8) | d[pos + 1];
         if (length < 2 || length > n - pos) return false;
-        if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)) frame = true;
+        if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC))
+            frame = true;
         pos += length;
         if (marker == 0xDA) break;
     }

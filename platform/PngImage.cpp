@@ -20,12 +20,16 @@ uint32_t GetBE32(const uint8_t* p) {
 
 bool ValidDepth(int ColorType, int Depth) {
     switch (ColorType) {
-        case 0: return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8 || Depth == 16;
-        case 3: return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8;
+        case 0:
+            return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8 || Depth == 16;
+        case 3:
+            return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8;
         case 2:
         case 4:
-        case 6: return Depth == 8 || Depth == 16;
-        default: return false;
+        case 6:
+            return Depth == 8 || Depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -48,7 +52,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Kept free of objects with destructors: a libpng error longjmps out of it. Out and Buffer belong to the
 // caller.
-bool DecodeRows(TPngSource* Source, TRasterImage* Out, std::vector<uint8_t>* Buffer, std::vector<png_bytep>* Rows) {
+bool DecodeRows(TPngSource* Source, TRasterImage* Out, std::vector<uint8_t>* Buffer,
+                std::vector<png_bytep>* Rows) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -107,7 +112,8 @@ TPngInfo CheckPng(std::string_view Data, const char* Message) {
         for (int i = 0; i < 4; ++i)
             if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
                 throw EInvalidGraphic(Message);
-        if (crc32(crc32(0, nullptr, 0), type, length + 4) != GetBE32(body + length)) throw EInvalidGraphic(Message);
+        if (crc32(crc32(0, nullptr, 0), type, length + 4) != GetBE32(body + length))
+            throw EInvalidGraphic(Message);
         const bool first = pos == 8;
         const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
         if (first != isHeader) throw EInvalidGraphic(Message);

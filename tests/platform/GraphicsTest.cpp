@@ -175,7 +175,8 @@ std::string HandBmp(int BitCount, uint32_t Compression, int Height, const std::s
     return s + info + Palette + Bits;
 }
 
-const std::string kPalette4 = std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 16);
+const std::string kPalette4 =
+    std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 16);
 
 struct THandBmpCase {
     const char* Name;
@@ -203,18 +204,22 @@ TEST_P(BitmapPalette, DecodesIndexedRows) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, BitmapPalette,
     ::testing::Values(
-        THandBmpCase{"Rgb8", HandBmp(8, 0, 2, kPalette4, std::string("\x03\x00\x01\x00\x00\x01\x02\x00", 8), 4)},
-        THandBmpCase{"Rgb4", HandBmp(4, 0, 2, kPalette4, std::string("\x30\x10\x00\x00\x01\x20\x00\x00", 8), 4)},
+        THandBmpCase{"Rgb8",
+                     HandBmp(8, 0, 2, kPalette4, std::string("\x03\x00\x01\x00\x00\x01\x02\x00", 8), 4)},
+        THandBmpCase{"Rgb4",
+                     HandBmp(4, 0, 2, kPalette4, std::string("\x30\x10\x00\x00\x01\x20\x00\x00", 8), 4)},
         THandBmpCase{"TopDown8",
                      HandBmp(8, 0, -2, kPalette4, std::string("\x00\x01\x02\x00\x03\x00\x01\x00", 8), 4)},
-        THandBmpCase{"Rle8", HandBmp(8, 1, 2, kPalette4,
-                                     std::string("\x01\x03\x01\x00\x01\x01\x00\x00\x00\x03\x00\x01\x02\x00\x00\x01", 16),
-                                     4)},
-        THandBmpCase{"Rle4Delta", HandBmp(4, 2, 2, kPalette4,
-                                          // bottom row: 3, then 0 1 as one run; on the top row a delta
-                                          // skips pixel 0 (left as colour 0), then a run of 1 2
-                                          std::string("\x01\x30\x02\x01\x00\x00\x00\x02\x01\x00\x02\x12\x00\x01", 14),
-                                          4)}),
+        THandBmpCase{
+            "Rle8",
+            HandBmp(8, 1, 2, kPalette4,
+                    std::string("\x01\x03\x01\x00\x01\x01\x00\x00\x00\x03\x00\x01\x02\x00\x00\x01", 16), 4)},
+        THandBmpCase{
+            "Rle4Delta",
+            HandBmp(4, 2, 2, kPalette4,
+                    // bottom row: 3, then 0 1 as one run; on the top row a delta
+                    // skips pixel 0 (left as colour 0), then a run of 1 2
+                    std::string("\x01\x30\x02\x01\x00\x00\x00\x02\x01\x00\x02\x12\x00\x01", 14), 4)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(BitmapDecode, RleWithoutEndOfBitmapIsRefusedUnlessAllRowsAreDone) {
@@ -261,7 +266,8 @@ class BitmapBadHeader : public ::testing::TestWithParam<TBadHeader> {};
 
 TEST_P(BitmapBadHeader, IsRefusedBeforeAnyPixelIsRead) {
     std::string bytes = MakeBmp(TestCard(false));
-    for (int i = 0; i < 4; ++i) bytes[14 + GetParam().Offset + i] = char((GetParam().Value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[14 + GetParam().Offset + i] = char((GetParam().Value >> (8 * i)) & 0xFF);
     TBitmap b;
     EXPECT_THROW(b.LoadFromBytes(bytes), EInvalidGraphic);
 }
@@ -358,12 +364,30 @@ TEST(JpegDecode, DecodesColourAndGrey) {
     EXPECT_EQ((g >> 16) & 0xFF, g & 0xFF);
 }
 
+TEST(JpegDecode, StrayBytesBetweenSegmentsAreSkippedButAMissingEndIsNot) {
+    const std::string good = MakeJpeg(8, 8, 10, 200, 30);
+    ASSERT_EQ(good.substr(2, 2), "\xFF\xE0");  // the JFIF segment follows the start of image
+    const size_t afterApp0 = 4 + ((uint8_t(good[4]) << 8) | uint8_t(good[5]));
+    std::string stray = good;
+    stray.insert(afterApp0, std::string("\x00\x12", 2));
+    TJPEGImage j;
+    j.LoadFromBytes(stray);
+    EXPECT_EQ(j.Width(), 8);
+    ASSERT_TRUE(j.Raster());
+    EXPECT_NEAR(int((j.Raster()->Pixel(2, 2) >> 8) & 0xFF), 200, 4);
+    // The same bytes with the end-of-image marker replaced.
+    std::string cut = good;
+    cut[cut.size() - 1] = 0;
+    EXPECT_THROW(j.LoadFromBytes(cut), EInvalidGraphic);
+}
+
 TEST(JpegDecode, RefusesAFrameLargerThanTheLimit) {
     std::string bytes = MakeJpeg(8, 8, 1, 2, 3);
     const size_t sof = bytes.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
     // Height and width (big-endian) after the length and precision: 20000 x 20000.
-    bytes[sof + 5] = char(0x4E), bytes[sof + 6] = char(0x20), bytes[sof + 7] = char(0x4E), bytes[sof + 8] = char(0x20);
+    bytes[sof + 5] = char(0x4E), bytes[sof + 6] = char(0x20), bytes[sof + 7] = char(0x4E),
+                bytes[sof + 8] = char(0x20);
     TJPEGImage j;
     EXPECT_THROW(j.LoadFromBytes(bytes), EInvalidGraphic);
 }

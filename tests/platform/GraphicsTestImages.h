@@ -1,6 +1,7 @@
 #pragma once
 // Tiny valid pictures of every graphic class, made with the codec libraries themselves or byte by byte.
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <png.h>
 
 #include <cstdio>
@@ -8,8 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "platform/Dib.h"
 #include "platform/Raster.h"
@@ -80,9 +79,12 @@ inline std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t
     jpeg_set_quality(&c, 95, TRUE);
     jpeg_start_compress(&c, TRUE);
     std::vector<uint8_t> row(Width * 3);
-    for (int x = 0; x < Width; ++x) row[3 * x] = Gray ? R : R, row[3 * x + 1] = G, row[3 * x + 2] = B;
-    if (Gray)
-        for (int x = 0; x < Width; ++x) row[x] = R;
+    for (int x = 0; x < Width; ++x) {
+        if (Gray)
+            row[x] = R;
+        else
+            row[3 * x] = R, row[3 * x + 1] = G, row[3 * x + 2] = B;
+    }
     while (c.next_scanline < c.image_height) {
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
@@ -99,12 +101,13 @@ inline std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t
 inline std::string MakeGif(int Width, int Height, int Frames, bool Transparent, bool Interlace = false) {
     std::string out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out,
-                                [](GifFileType* g, const GifByteType* d, int n) {
-                                    static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(d), n);
-                                    return n;
-                                },
-                                &error);
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* g, const GifByteType* d, int n) {
+            static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(d), n);
+            return n;
+        },
+        &error);
     EGifSetGifVersion(gif, true);
     GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
     ColorMapObject* map = GifMakeMapObject(4, colors);
@@ -198,8 +201,8 @@ inline std::string MakeEmf(int Wide, int High) {
     std::string s;
     Put32(s, 1);
     Put32(s, 88);
-    for (int v : {0, 0, 99, 99}) Put32(s, v);           // bounds
-    for (int v : {0, 0, Wide, High}) Put32(s, v);       // frame
+    for (int v : {0, 0, 99, 99}) Put32(s, v);      // bounds
+    for (int v : {0, 0, Wide, High}) Put32(s, v);  // frame
     Put32(s, 0x464D4520u);
     Put32(s, 0x10000);
     Put32(s, 88 + 20);  // bytes
