@@ -61,8 +61,7 @@ struct TRecord {
     TRVTag CPTag;
     bool CPRaiseEvent = false;
     bool CPPersistent = false;
-    // Pictures and controls read their object from lines 1 and last.
-    std::unique_ptr<TGraphic> Graphic;
+    // Controls read their object from lines 1 and last.
     std::unique_ptr<TControl> Control;
 };
 
@@ -523,22 +522,21 @@ void TRVFReader::PictureLine(TRVGraphicItemInfo& Item, std::string_view Line, bo
         return;
     }
     if (!noBody && FLineNo == 1) {
-        r.Graphic = CreateGraphic(Line);
-        if (!r.Graphic) {
+        // The item holds the new graphic at once: the property lines that follow (transparency) set it.
+        Item.Image = CreateGraphic(Line);
+        if (!Item.Image) {
             Warn(rvrwUnknownPicture);
             if (!Option(rvfoIgnoreUnknownPicFmt)) Fail();
         }
         return;
     }
     if (!noBody && FLineNo == r.DataCount - 1) {
-        if (!r.Graphic) return;  // unknown class passed over: the item stays without a picture
+        if (!Item.Image) return;  // unknown class passed over: the item stays without a picture
         const std::string bytes = Payload(Line, Binary);
         try {
             TReadOnlyMemoryStream stream(bytes.data(), bytes.size());
-            r.Graphic->LoadFromStream(stream);
-            Item.Image = std::move(r.Graphic);
+            Item.Image->LoadFromStream(stream);
         } catch (...) {
-            r.Graphic.reset();
             TGraphic* substitute = FStyle ? FStyle->InvalidPicture() : nullptr;
             Item.Image = substitute ? substitute->Clone() : nullptr;
             Warn(rvrwInvalidPicture);

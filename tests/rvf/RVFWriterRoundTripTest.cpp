@@ -11,6 +11,8 @@
 #include "model/RVStyle.h"
 #include "platform/Classes.h"
 #include "platform/CodePages.h"
+#include "platform/Graphics.h"
+#include "platform/Raster.h"
 #include "platform/StdCtrls.h"
 #include "rvf/RVFReader.h"
 #include "rvf/RVFWriter.h"
@@ -38,13 +40,6 @@ public:
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TRoundTripPicture>(*this); }
     std::string Bytes;
     std::string FClass = "TRoundTripPicture";
-};
-
-// The same as a bitmap class name, for the view background (which reads into a "TBitmap").
-class TRoundTripBitmap : public TRoundTripPicture {
-public:
-    TRoundTripBitmap() { FClass = "TBitmap"; }
-    explicit TRoundTripBitmap(std::string b) : TRoundTripPicture(std::move(b)) { FClass = "TBitmap"; }
 };
 
 struct TForm {
@@ -245,27 +240,42 @@ INSTANTIATE_TEST_SUITE_P(
         TForm{"IntegerTags", Bodies | RVSet(rvfoSaveBinary), false}, TForm{"ItemsOnlyText", Bodies, true}),
     [](const testing::TestParamInfo<TForm>& Info) { return std::string(Info.param.Name); });
 
-// The view background with a picture: the reader loads it into a bitmap.
-TEST(RVFWriterRoundTripBackground, PictureInBothForms) {
+TBitmap SmallBitmap() {
+    TBitmap b;
+    TRasterImage r(3, 2, 0xFF336699);
+    r.Scanline(1)[2] = 0xFF000000;
+    b.SetRaster(r);
+    return b;
+}
+
+// The view background with a picture (a real bitmap: the reader loads the body into a new TBitmap), and a
+// bitmap picture item with transparency settings.
+TEST(RVFWriterRoundTripBitmaps, BackgroundAndTransparentBitmapInBothForms) {
     RegisterRVFWriter();
     RegisterRVFReader();
-    bool own = !TClassRegistry::Instance().IsRegistered("TBitmap");
-    if (!own) GTEST_SKIP() << "a bitmap class is registered; its stream form is tested with it";
-    RegisterClass<TRoundTripBitmap>("TBitmap");
+    RegisterDocumentModelGraphicClasses();
     for (bool binary : {false, true}) {
-        TDoc first(TForm{"", Records | (binary ? RVSet(rvfoSaveBinary) : 0u), true});
+        const TForm form{"", Records | Bodies | (binary ? RVSet(rvfoSaveBinary) : 0u), true};
+        TDoc first(form);
         first.Data.AppendText("x", 0, 0, TRVTag());
-        first.Background.Image = std::make_unique<TRoundTripBitmap>("BM fake bitmap");
+        auto pic = std::make_unique<TBitmap>(SmallBitmap());
+        pic->SetTransparent(true);
+        pic->SetTransparentMode(1);
+        pic->SetTransparentColor(0x996633);
+        first.Data.AppendItem("bmp", std::make_unique<TRVGraphicItemInfo>(nullptr, std::move(pic), 0));
+        first.Background.Image = std::make_unique<TBitmap>(SmallBitmap());
         first.Background.Style = bsTiled;
         first.Color = 0x123456;
         const std::string bytes = first.Write();
-        TDoc second(TForm{"", Records | (binary ? RVSet(rvfoSaveBinary) : 0u), true});
+        EXPECT_NE(bytes.find("transparent=1\r\ntmode=1\r\ntcolor=10053171\r\n"), std::string::npos);
+        TDoc second(form);
         ASSERT_TRUE(second.Read(bytes));
+        EXPECT_EQ(second.Host.RVFWarnings(), 0u);
         EXPECT_EQ(second.Color, 0x123456);
         EXPECT_EQ(second.Background.Style, bsTiled);
+        ASSERT_NE(dynamic_cast<TBitmap*>(second.Background.Image.get()), nullptr);
         EXPECT_EQ(second.Write(), bytes);
     }
-    TClassRegistry::Instance().UnregisterClass("TBitmap");
 }
 
 }  // namespace

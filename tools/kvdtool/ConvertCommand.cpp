@@ -7,6 +7,7 @@
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
 #include "model/RVStyle.h"
+#include "platform/Graphics.h"
 #include "platform/ImgList.h"
 #include "platform/StdCtrls.h"
 #include "rvf/MainWindowSettings.h"
@@ -43,6 +44,9 @@ int ConvertCommand(const std::vector<std::string>& Args) {
     }
     if (files.size() != 2) return Usage("expected an input and an output file");
 
+    // What the program registers at start: picture classes (the model's and its own) and control classes.
+    RegisterDocumentModelGraphicClasses();
+    RegisterProgramGraphicClasses();
     RegisterDocumentControlClasses();
     RegisterRVFWriter();
     TRVStyle style;
