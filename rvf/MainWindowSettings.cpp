@@ -2,6 +2,7 @@
 
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFReader.h"
+#include "rvf/RVFWriter.h"
 
 namespace kvd {
 
@@ -20,6 +21,7 @@ int RVFOptionByName(std::string_view Name) {
 
 void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style, TCustomImageList* ImageList) {
     RegisterRVFReader();
+    RegisterRVFWriter();
     // Controls read from a document are renamed only when they take the name of one of these forms.
     TopLevelComponentNames().Add("Form1");
     TopLevelComponentNames().Add("AboutBox");

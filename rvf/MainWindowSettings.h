@@ -19,7 +19,7 @@ constexpr TRVFOptions MainWindowRVFOptions =
 // Gives Host the main window view's options, RVF options and palette mode, sets Style like the main
 // window's sheet and makes it Host's sheet, answers every image-list request with ImageList (the main window
 // answers with its one image list; nullptr answers none), registers the RVF reader and the main window's
-// form names (Form1, AboutBox) as the top-level component names.
+// form names (Form1, AboutBox) as the top-level component names. Also registers the RVF writer.
 void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style, TCustomImageList* ImageList);
 
 // The names of the RVF options in bit order ("rvfoSavePicturesBody", ...), and the bit of a name
