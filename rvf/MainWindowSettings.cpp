@@ -1,0 +1,37 @@
+#include "rvf/MainWindowSettings.h"
+
+#include "rvf/ComponentStream.h"
+#include "rvf/RVFReader.h"
+
+namespace kvd {
+
+const char* const RVFOptionNames[16] = {
+    "rvfoSavePicturesBody",  "rvfoSaveControlsBody", "rvfoIgnoreUnknownPicFmt", "rvfoIgnoreUnknownCtrls",
+    "rvfoConvUnknownStylesToZero", "rvfoConvLargeImageIdxToZero", "rvfoSaveBinary", "rvfoUseStyleNames",
+    "rvfoSaveBack",          "rvfoLoadBack",         "rvfoSaveTextStyles",      "rvfoSaveParaStyles",
+    "rvfoSaveLayout",        "rvfoLoadLayout",       "rvfoSaveDocProperties",   "rvfoLoadDocProperties",
+};
+
+int RVFOptionByName(std::string_view Name) {
+    for (int i = 0; i < 16; ++i)
+        if (Name == RVFOptionNames[i]) return i;
+    return -1;
+}
+
+void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style, TCustomImageList* ImageList) {
+    RegisterRVFReader();
+    // Controls read from a document are renamed only when they take the name of one of these forms.
+    TopLevelComponentNames().Add("Form1");
+    TopLevelComponentNames().Add("AboutBox");
+    ApplyMainWindowStyleSheet(Style);
+    Host.StyleSheet = &Style;
+    Host.SetOptions(MainWindowViewOptions);
+    Host.SetRVFOptions(MainWindowRVFOptions);
+    Host.Palette = rvpaDoNothing;
+    if (ImageList)
+        Host.OnRVFImageListNeeded = [ImageList](int) { return ImageList; };
+    else
+        Host.OnRVFImageListNeeded = nullptr;
+}
+
+}  // namespace kvd

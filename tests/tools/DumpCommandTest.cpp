@@ -1,0 +1,110 @@
+// kvdtool dump / text: the JSON contract and the plain text, run on small documents.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/kvdtool/Json.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+};
+
+TRun RunTool(const std::string& Args) {
+    TRun r;
+    const std::string cmd = std::string(KVDTOOL_PATH) + " " + Args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.Out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string WriteTemp(const std::string& Name, const std::string& Bytes) {
+    const auto path = std::filesystem::temp_directory_path() / ("kvd_dump_test_" + std::to_string(getpid()) + Name);
+    std::ofstream(path, std::ios::binary) << Bytes;
+    return path.string();
+}
+
+TEST(JsonWriterTest, CommasKeysAndEscapes) {
+    kvdtool::TJsonWriter j;
+    j.BeginObject();
+    j.Key("a");
+    j.Int(-1);
+    j.Key("b");
+    j.BeginArray();
+    j.String("x\"\\\n\x01");
+    j.Bool(true);
+    j.Null();
+    j.EndArray();
+    j.Key("c");
+    j.String("\xC3\xA9\xFF");
+    j.EndObject();
+    EXPECT_EQ(j.Text(), "{\"a\":-1,\"b\":[\"x\\\"\\\\\\n\\u0001\",true,null],\"c\":\"\xC3\xA9\xEF\xBF\xBD\"}");
+}
+
+TEST(DumpCommandTest, ContractKeysAndValues) {
+    const std::string doc =
+        "-8 1 3\r\n"
+        "-7 0 0 0 0 0 0 -16777211\r\n"
+        "0 2 1 0 0 \"t\" \"tip\"\r\nHello\r\nWorld\r\n"
+        "-2 1 0 0 0 0 1 0\r\nMark\r\n"
+        "0 1 -1 0 0 0\r\n\xE9t\xE9\r\n"
+        "-1 0 0 0 0 0\r\n"
+        "-12 0 -1 0 0 0\r\n"
+        "-9 1 0 0 0 0 5\r\na=\x01\x02\r\n"
+        "-2 1 0 0 0 0\r\nEnd\r\n";
+    const std::string path = WriteTemp("a.kvd", doc);
+    const TRun r = RunTool("dump " + path);
+    ASSERT_EQ(r.Status, 0);
+    const std::string& o = r.Out;
+    EXPECT_NE(o.find("\"complete\":true"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"warnings\":[]"), std::string::npos);
+    // clWindow as an unsigned 32-bit value.
+    EXPECT_NE(o.find("\"color\":4278190085"), std::string::npos);
+    EXPECT_NE(o.find("\"layout\":null"), std::string::npos);
+    EXPECT_NE(o.find("\"docProperties\":[\"a=\\r\\n\"]"), std::string::npos);
+    EXPECT_NE(o.find("\"textStyles\":[\"Normal\"]"), std::string::npos);
+    EXPECT_NE(o.find("{\"kind\":\"text\",\"style\":0,\"para\":1,\"options\":0,\"text\":\"Hello\",\"tag\":\"t\","
+                     "\"hint\":\"tip\",\"checkpoint\":null}"),
+              std::string::npos);
+    EXPECT_NE(o.find("\"text\":\"\xC3\xA9t\xC3\xA9\",\"tag\":null,\"hint\":\"\",\"checkpoint\":{\"name\":\"Mark\","
+                     "\"raiseEvent\":true,\"persistent\":false,\"tag\":null}"),
+              std::string::npos);
+    EXPECT_NE(o.find("\"break\":{\"color\":536870911,\"style\":0,\"width\":1}"), std::string::npos);
+    EXPECT_NE(o.find("\"tabTextStyle\":2147483647"), std::string::npos);
+    EXPECT_NE(o.find("\"pendingCheckpoint\":{\"name\":\"End\""), std::string::npos);
+    EXPECT_NE(o.find("\"plainText\":\"Hello\\nWorld\xC3\xA9t\xC3\xA9\\n\\n\\t\"}"), std::string::npos) << o;
+
+    const TRun t = RunTool("text " + path);
+    EXPECT_EQ(t.Status, 0);
+    EXPECT_EQ(t.Out, "Hello\nWorld\xC3\xA9t\xC3\xA9\n\n\t");
+    std::filesystem::remove(path);
+}
+
+TEST(DumpCommandTest, IncompleteDocumentAndOptions) {
+    const std::string path = WriteTemp("b.kvd", "-8 1 3\r\n0 1 5 0 0 0\r\nx\r\n");
+    TRun r = RunTool("dump " + path);
+    ASSERT_EQ(r.Status, 0);
+    EXPECT_NE(r.Out.find("\"complete\":false,\"warnings\":[\"rvrwUnknownStyle\"]"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("\"items\":[]"), std::string::npos);
+    r = RunTool("dump " + path + " --rvf-options rvfoConvUnknownStylesToZero");
+    EXPECT_NE(r.Out.find("\"complete\":true"), std::string::npos) << r.Out;
+    EXPECT_EQ(RunTool("text " + path).Status, 1);
+    EXPECT_NE(RunTool("dump " + path + " --rvf-options rvfoNoSuchOption").Status, 0);
+    EXPECT_NE(RunTool("dump " + path + ".missing").Status, 0);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
