@@ -1,15 +1,29 @@
 #include "rvf/MainWindowSettings.h"
 
+#include "platform/Graphics.h"
+#include "platform/StdCtrls.h"
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFReader.h"
 
 namespace kvd {
 
 const char* const RVFOptionNames[16] = {
-    "rvfoSavePicturesBody",  "rvfoSaveControlsBody", "rvfoIgnoreUnknownPicFmt", "rvfoIgnoreUnknownCtrls",
-    "rvfoConvUnknownStylesToZero", "rvfoConvLargeImageIdxToZero", "rvfoSaveBinary", "rvfoUseStyleNames",
-    "rvfoSaveBack",          "rvfoLoadBack",         "rvfoSaveTextStyles",      "rvfoSaveParaStyles",
-    "rvfoSaveLayout",        "rvfoLoadLayout",       "rvfoSaveDocProperties",   "rvfoLoadDocProperties",
+    "rvfoSavePicturesBody",
+    "rvfoSaveControlsBody",
+    "rvfoIgnoreUnknownPicFmt",
+    "rvfoIgnoreUnknownCtrls",
+    "rvfoConvUnknownStylesToZero",
+    "rvfoConvLargeImageIdxToZero",
+    "rvfoSaveBinary",
+    "rvfoUseStyleNames",
+    "rvfoSaveBack",
+    "rvfoLoadBack",
+    "rvfoSaveTextStyles",
+    "rvfoSaveParaStyles",
+    "rvfoSaveLayout",
+    "rvfoLoadLayout",
+    "rvfoSaveDocProperties",
+    "rvfoLoadDocProperties",
 };
 
 int RVFOptionByName(std::string_view Name) {
@@ -18,8 +32,14 @@ int RVFOptionByName(std::string_view Name) {
     return -1;
 }
 
-void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style, TCustomImageList* ImageList) {
+void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
+                                     TCustomImageList* ImageList) {
     RegisterRVFReader();
+    // What documents may name: the picture classes of the document model and of the program, and the
+    // controls documents embed.
+    RegisterDocumentModelGraphicClasses();
+    RegisterProgramGraphicClasses();
+    RegisterDocumentControlClasses();
     // Controls read from a document are renamed only when they take the name of one of these forms.
     TopLevelComponentNames().Add("Form1");
     TopLevelComponentNames().Add("AboutBox");
