@@ -1,5 +1,7 @@
 #include "rvf/MainWindowSettings.h"
 
+#include "platform/Graphics.h"
+#include "platform/StdCtrls.h"
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFReader.h"
 #include "rvf/RVFWriter.h"
@@ -7,10 +9,22 @@
 namespace kvd {
 
 const char* const RVFOptionNames[16] = {
-    "rvfoSavePicturesBody",  "rvfoSaveControlsBody", "rvfoIgnoreUnknownPicFmt", "rvfoIgnoreUnknownCtrls",
-    "rvfoConvUnknownStylesToZero", "rvfoConvLargeImageIdxToZero", "rvfoSaveBinary", "rvfoUseStyleNames",
-    "rvfoSaveBack",          "rvfoLoadBack",         "rvfoSaveTextStyles",      "rvfoSaveParaStyles",
-    "rvfoSaveLayout",        "rvfoLoadLayout",       "rvfoSaveDocProperties",   "rvfoLoadDocProperties",
+    "rvfoSavePicturesBody",
+    "rvfoSaveControlsBody",
+    "rvfoIgnoreUnknownPicFmt",
+    "rvfoIgnoreUnknownCtrls",
+    "rvfoConvUnknownStylesToZero",
+    "rvfoConvLargeImageIdxToZero",
+    "rvfoSaveBinary",
+    "rvfoUseStyleNames",
+    "rvfoSaveBack",
+    "rvfoLoadBack",
+    "rvfoSaveTextStyles",
+    "rvfoSaveParaStyles",
+    "rvfoSaveLayout",
+    "rvfoLoadLayout",
+    "rvfoSaveDocProperties",
+    "rvfoLoadDocProperties",
 };
 
 int RVFOptionByName(std::string_view Name) {
@@ -19,9 +33,15 @@ int RVFOptionByName(std::string_view Name) {
     return -1;
 }
 
-void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style, TCustomImageList* ImageList) {
+void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
+                                     TCustomImageList* ImageList) {
     RegisterRVFReader();
     RegisterRVFWriter();
+    // What documents may name: the picture classes of the document model and of the program, and the
+    // controls documents embed.
+    RegisterDocumentModelGraphicClasses();
+    RegisterProgramGraphicClasses();
+    RegisterDocumentControlClasses();
     // Controls read from a document are renamed only when they take the name of one of these forms.
     TopLevelComponentNames().Add("Form1");
     TopLevelComponentNames().Add("AboutBox");

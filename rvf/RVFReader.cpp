@@ -10,6 +10,7 @@
 #include "model/RVStyle.h"
 #include "platform/Classes.h"
 #include "platform/Exceptions.h"
+#include "platform/Graphics.h"
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFLines.h"
 #include "rvf/StyleRecords.h"
@@ -282,7 +283,8 @@ void TRVFReader::ParseHeader(std::string_view Line, TRVFLineReader& Lines) {
     if (!RVFReadInteger(c, r.DataCount) || r.DataCount < 0) Fail();
     r.ParaNo = ReadStyleRef(c, true);
 
-    const bool itemRecord = r.StyleNo != rvikCheckpoint && r.StyleNo != rvikBackground && r.StyleNo != rvikDocData;
+    const bool itemRecord =
+        r.StyleNo != rvikCheckpoint && r.StyleNo != rvikBackground && r.StyleNo != rvikDocData;
     if (itemRecord) {
         r.Item = CreateRVItemInfo(r.StyleNo, &D);
         if (r.Item)
@@ -420,7 +422,8 @@ void TRVFReader::DocDataLine(std::string_view Line, bool Binary) {
             if (FLineNo == 1) ReadStyleCollection(Payload(Line, Binary));
             return;
         case rvdkLayout:
-            if (FLineNo == 1 && P.Layout && P.Load && Option(rvfoLoadLayout)) ReadLayout(Payload(Line, Binary));
+            if (FLineNo == 1 && P.Layout && P.Load && Option(rvfoLoadLayout))
+                ReadLayout(Payload(Line, Binary));
             return;
         case rvdkDocProperties:
             if (P.Load && Option(rvfoLoadDocProperties))
@@ -536,6 +539,10 @@ void TRVFReader::PictureLine(TRVGraphicItemInfo& Item, std::string_view Line, bo
         try {
             TReadOnlyMemoryStream stream(bytes.data(), bytes.size());
             Item.Image->LoadFromStream(stream);
+            // A placeable metafile that gives 0 units per inch is shown at the format's usual 1440.
+            if (auto* meta = dynamic_cast<TMetafile*>(Item.Image.get());
+                meta && !meta->Enhanced() && meta->Inch() == 0)
+                meta->SetInch(1440);
         } catch (...) {
             TGraphic* substitute = FStyle ? FStyle->InvalidPicture() : nullptr;
             Item.Image = substitute ? substitute->Clone() : nullptr;

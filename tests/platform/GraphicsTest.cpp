@@ -52,7 +52,14 @@ std::vector<TSample> Samples() {
     };
 }
 
-class GraphicSample : public ::testing::TestWithParam<TSample> {};
+class GraphicSample : public ::testing::TestWithParam<TSample> {
+protected:
+    // Each test may run alone (ctest runs them one by one), so none relies on another's registration.
+    void SetUp() override {
+        RegisterDocumentModelGraphicClasses();
+        RegisterProgramGraphicClasses();
+    }
+};
 
 TEST_P(GraphicSample, LoadsReportsItsSizeAndSavesTheSameBytes) {
     const std::string bytes = GetParam().Make();
@@ -100,6 +107,7 @@ TEST_P(GraphicSample, SurvivesEveryByteFlipped) {
 TEST_P(GraphicSample, LoadsFromTheStreamPositionToItsEnd) {
     const std::string bytes = GetParam().Make();
     auto g = CreateGraphic(GetParam().ClassName);
+    ASSERT_NE(g, nullptr);
     TMemoryStream s("prefix" + bytes);
     s.SetPosition(6);
     g->LoadFromStream(s);

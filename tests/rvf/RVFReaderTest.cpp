@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Graphics.h"
+#include "tests/platform/GraphicsTestImages.h"
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
 #include "model/RVItem.h"
@@ -487,6 +489,20 @@ TEST_F(RVFReaderTest, PictureBinaryAndHexBodies) {
     auto* hot = dynamic_cast<TRVHotGraphicItemInfo*>(Data.GetItem(1));
     ASSERT_NE(hot, nullptr);
     EXPECT_EQ(static_cast<TTestPicture*>(hot->Image.get())->Body, "PIC-two");
+}
+
+TEST_F(RVFReaderTest, PlaceableMetafileWithoutUnitsPerInchIsReadAt1440) {
+    RegisterDocumentModelGraphicClasses();
+    for (int inch : {0, 720}) {
+        SCOPED_TRACE(inch);
+        Data.Clear();
+        ASSERT_TRUE(Read("-8 1 3\r\n-3 3 0 0 2 0\r\nm\r\nTMetafile\r\n" + Bin(test::MakePlaceableWmf(1440, 720, inch))));
+        auto* p = dynamic_cast<TRVGraphicItemInfo*>(Data.GetItem(0));
+        ASSERT_NE(p, nullptr);
+        auto* meta = dynamic_cast<TMetafile*>(p->Image.get());
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta->Inch(), inch == 0 ? 1440 : 720);
+    }
 }
 
 TEST_F(RVFReaderTest, UnknownPictureClass) {

@@ -7,12 +7,9 @@
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
 #include "model/RVStyle.h"
-#include "platform/Graphics.h"
 #include "platform/ImgList.h"
-#include "platform/StdCtrls.h"
 #include "rvf/MainWindowSettings.h"
 #include "rvf/RVFReader.h"
-#include "rvf/RVFWriter.h"
 #include "tools/kvdtool/Commands.h"
 #include "tools/kvdtool/ContainerCommands.h"
 
@@ -44,15 +41,11 @@ int ConvertCommand(const std::vector<std::string>& Args) {
     }
     if (files.size() != 2) return Usage("expected an input and an output file");
 
-    // What the program registers at start: picture classes (the model's and its own) and control classes.
-    RegisterDocumentModelGraphicClasses();
-    RegisterProgramGraphicClasses();
-    RegisterDocumentControlClasses();
-    RegisterRVFWriter();
     TRVStyle style;
     TCustomImageList imageList1;
     imageList1.SetSize(23, 23);
     TRVDataHostSettings host;
+    // Registers the reader, the writer, and the picture and control classes documents may name.
     ApplyMainWindowDocumentSettings(host, style, &imageList1);
     TCustomRVData data;
     data.SetHost(&host);
