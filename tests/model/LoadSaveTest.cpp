@@ -176,6 +176,19 @@ TEST_F(LoadSave, SaveReplacesTheFileAndKeepsItsPermissions) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST_F(LoadSave, SavingThroughASymbolicLinkReplacesTheFileItNames) {
+    std::string target = TempFile("link_target.kvd");
+    std::string link = TempFile("link.kvd");
+    EXPECT_TRUE(Data.SaveRVFToFile(target, false, nullptr, nullptr, clNone));
+    std::filesystem::create_symlink(target, link);
+    Data.AppendText("more", 0, 0, TRVTag());
+    EXPECT_TRUE(Data.SaveRVFToFile(link, false, nullptr, nullptr, clNone));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    TMemoryStream saved;
+    saved.LoadFromFile(target);
+    EXPECT_EQ(saved.ToString(), "old\nmore\n");
+}
+
 TEST_F(LoadSave, EmbeddedRoundTrip) {
     Host.SetRVFOptions(RVSet(rvfoSaveBack, rvfoSaveBinary));
     Data.AppendText("inner", 0, 0, TRVTag());
