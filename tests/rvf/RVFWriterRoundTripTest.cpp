@@ -12,10 +12,12 @@
 #include "platform/Classes.h"
 #include "platform/CodePages.h"
 #include "platform/Graphics.h"
+#include "platform/JpegImage.h"
 #include "platform/Raster.h"
 #include "platform/StdCtrls.h"
 #include "rvf/RVFReader.h"
 #include "rvf/RVFWriter.h"
+#include "tests/platform/GraphicsTestImages.h"
 
 using namespace kvd;
 
@@ -250,7 +252,7 @@ TBitmap SmallBitmap() {
 
 // The view background with a picture (a real bitmap: the reader loads the body into a new TBitmap), and a
 // bitmap picture item with transparency settings.
-TEST(RVFWriterRoundTripBitmaps, BackgroundAndTransparentBitmapInBothForms) {
+TEST(RVFWriterRoundTripBitmaps, BackgroundTransparentBitmapAndJpegInBothForms) {
     RegisterRVFWriter();
     RegisterRVFReader();
     RegisterDocumentModelGraphicClasses();
@@ -263,6 +265,10 @@ TEST(RVFWriterRoundTripBitmaps, BackgroundAndTransparentBitmapInBothForms) {
         pic->SetTransparentMode(1);
         pic->SetTransparentColor(0x996633);
         first.Data.AppendItem("bmp", std::make_unique<TRVGraphicItemInfo>(nullptr, std::move(pic), 0));
+        const std::string jpegBytes = test::MakeJpeg(5, 4, 10, 200, 30);
+        auto jpeg = std::make_unique<TJPEGImage>();
+        jpeg->LoadFromBytes(jpegBytes);
+        first.Data.AppendItem("jpg", std::make_unique<TRVGraphicItemInfo>(nullptr, std::move(jpeg), 0));
         first.Background.Image = std::make_unique<TBitmap>(SmallBitmap());
         first.Background.Style = bsTiled;
         first.Color = 0x123456;
@@ -274,6 +280,10 @@ TEST(RVFWriterRoundTripBitmaps, BackgroundAndTransparentBitmapInBothForms) {
         EXPECT_EQ(second.Color, 0x123456);
         EXPECT_EQ(second.Background.Style, bsTiled);
         ASSERT_NE(dynamic_cast<TBitmap*>(second.Background.Image.get()), nullptr);
+        ASSERT_EQ(second.Data.ItemCount(), 3);
+        auto* readJpeg = dynamic_cast<TJPEGImage*>(second.Data.GetItem(2)->AsImage());
+        ASSERT_NE(readJpeg, nullptr);
+        EXPECT_EQ(readJpeg->Bytes(), jpegBytes);
         EXPECT_EQ(second.Write(), bytes);
     }
 }
