@@ -198,13 +198,33 @@ int TRVFormatter::FitSearch(int Start, int Count, int Avail, bool NoWrap) {
         MeasuredStart = Start;
         MeasuredCount = c;
         MeasuredWidth = plain;
-        if (TextUnicode && Stored[static_cast<size_t>(Start + c - 1)] == SoftHyphen && Disp[static_cast<size_t>(Start + c - 1)] == ZWSP)
+        if (TextUnicode && Stored[static_cast<size_t>(Start + c - 1)] == SoftHyphen &&
+            Disp[static_cast<size_t>(Start + c - 1)] == ZWSP)
             plain += S.Font->HyphenWidth;
         return plain;
     };
-    int w = measure(cand);
-    if (w >= 0 && w <= Avail) return cand;
-    int lo = 0, wlo = 0, hi = cand, whi = w;
+    int lo = 0, wlo = 0, hi = cand, whi = 0;
+    // A candidate far longer than the line (judged by the average character width) is first bracketed by
+    // a prefix a little longer than the line, so that each line does not measure the whole rest of the
+    // paragraph; the search then finds the same boundary between fitting and not fitting.
+    const int ave = std::max(S.Metrics.tmAveCharWidth, 1);
+    const int probe = static_cast<int>(std::min<int64_t>(cand, int64_t(Avail) / ave * 5 / 4 + 2));
+    if (probe < cand && probe > 0) {
+        int wp = measure(probe);
+        if (wp == Avail) return probe;
+        if (wp < Avail && wp >= 0) {
+            lo = probe;
+            wlo = wp;
+            whi = measure(cand);
+            if (whi >= 0 && whi <= Avail) return cand;
+        } else {
+            hi = probe;
+            whi = wp;
+        }
+    } else {
+        whi = measure(cand);
+        if (whi >= 0 && whi <= Avail) return cand;
+    }
     while (lo + 1 < hi) {
         if (whi == wlo) ++whi;
         int c = lo + static_cast<int>(static_cast<int64_t>(Avail - wlo) * (hi - lo) / (whi - wlo));

@@ -2,6 +2,7 @@
 // The item loop of a formatting pass (used by TCustomRVFormattedData::FormatDocument; not a public unit).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "layout/CRVFData.h"
 

@@ -293,3 +293,54 @@ TEST(FormatLines, ReformatFromSameWidthGivesSameLayout) {
 
 }  // namespace
 }  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+std::string Utf16Bytes(std::u16string_view s) {
+    std::string b;
+    for (char16_t c : s) {
+        b.push_back(static_cast<char>(c & 0xFF));
+        b.push_back(static_cast<char>(c >> 8));
+    }
+    return b;
+}
+
+TEST(FormatUnicode, SoftHyphenAtWrapShowsAHyphen) {
+    TFormatEnv e;
+    e.Style.TextStyles()[0].Unicode = true;
+    e.Host.MinText = e.Host.MaxText = 40;
+    e.D().AppendText(Utf16Bytes(u"abcd\u00ADefgh"), 0, 0, TRVTag(), false);
+    e.Format();
+    ASSERT_EQ(e.Count(), 2);
+    EXPECT_EQ(e.DI(0).Length, 5);     // "abcd" and the soft hyphen
+    EXPECT_EQ(e.DI(0).Width, 32 + 8);  // the hyphen's width is added at the wrap
+    EXPECT_EQ(e.DI(1).Offs, 6);
+}
+
+TEST(FormatUnicode, RightToLeftParagraphReversesRightToLeftRuns) {
+    TFormatEnv e;
+    e.Style.TextStyles()[0].Unicode = true;
+    e.Para(0).BiDiMode = rvbdRightToLeft;
+    e.D().AppendText(Utf16Bytes(u"\u05D0\u05D1"), 0, 0, TRVTag(), false);
+    e.D().AppendText(Utf16Bytes(u"\u05D2\u05D3"), 0, -1, TRVTag(), false);
+    e.Format();
+    ASSERT_EQ(e.Count(), 2);
+    EXPECT_EQ(e.DI(0).Left, 16);
+    EXPECT_EQ(e.DI(1).Left, 0);
+}
+
+TEST(FormatUnicode, LeftToRightRunsKeepTheirOrderInRightToLeftParagraph) {
+    TFormatEnv e;
+    e.Style.TextStyles()[0].Unicode = true;
+    e.Para(0).BiDiMode = rvbdRightToLeft;
+    e.D().AppendText(Utf16Bytes(u"ab"), 0, 0, TRVTag(), false);
+    e.D().AppendText(Utf16Bytes(u"cd"), 0, -1, TRVTag(), false);
+    e.Format();
+    ASSERT_EQ(e.Count(), 2);
+    EXPECT_EQ(e.DI(0).Left, 0);
+    EXPECT_EQ(e.DI(1).Left, 16);
+}
+
+}  // namespace
+}  // namespace kvd::test
