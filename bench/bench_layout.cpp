@@ -120,6 +120,20 @@ void BM_FormatDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same with the fit-count measurement switched on.
+void BM_FormatDocumentFitCount(benchmark::State& state) {
+    TDoc& d = Doc();
+    d.host.Width = kWidth;
+    RVFitCountMeasurement() = true;
+    for (auto _ : state) {
+        d.data.Format();
+        benchmark::DoNotOptimize(d.data.DocumentHeight);
+    }
+    RVFitCountMeasurement() = false;
+    state.counters["draw_items"] = d.data.DrawItems().Count();
+}
+BENCHMARK(BM_FormatDocumentFitCount)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Width changes between two values: every pass runs the item loop again.
 void BM_ReformatAfterWidthChange(benchmark::State& state) {
     TDoc& d = Doc();

@@ -37,6 +37,10 @@ constexpr TRVFlags rvflRootView = 1u << 8;
 constexpr TRVFlags rvflCanUseCustomPPI = 1u << 10;
 constexpr TRVFlags rvflDefaultViewFlags = 3331;  // bits 0, 1, 8, 10, 11
 
+// Process-wide switch (off by default): lines are fitted with the canvas's fit measurement (cumulative
+// extents of a prefix) instead of the interpolation search over measured widths.
+bool& RVFitCountMeasurement();
+
 // Screen and device resolutions; every style and view length is converted with ScaleX / ScaleY.
 struct TRVScaleInfo {
     int ScreenPPIX = 96, ScreenPPIY = 96;

@@ -193,6 +193,7 @@ int TRVFormatter::FitSearch(int Start, int Count, int Avail, bool NoWrap) {
     if (S.MaxLineChars > 0) cand = std::min(cand, S.MaxLineChars - S.LineChars);
     if (cand <= 0) return 0;
     if (NoWrap) return cand;
+    if (RVFitCountMeasurement()) return FitByExtents(Start, cand, Avail);
     auto measure = [&](int c) {
         int plain = MeasurePlain(Start, c);
         MeasuredStart = Start;
@@ -240,6 +241,37 @@ int TRVFormatter::FitSearch(int Start, int Count, int Avail, bool NoWrap) {
         }
     }
     return lo;
+}
+
+bool& RVFitCountMeasurement() {
+    static bool On = false;
+    return On;
+}
+
+int TRVFormatter::FitByExtents(int Start, int Count, int Avail) {
+    // The canvas's fit measurement over a prefix a little longer than the line, widened while it all fits.
+    const int ave = std::max(S.Metrics.tmAveCharWidth, 1);
+    int len = static_cast<int>(std::min<int64_t>(Count, int64_t(Avail) / ave * 5 / 4 + 8));
+    std::vector<int>& ext = FitExtents;
+    for (;;) {
+        std::u16string_view v(Disp.data() + Start, static_cast<size_t>(len));
+        Cv.CharExtents(v, ext);
+        int removed = 0, prev = 0, fit = 0;
+        for (int i = 0; i < len; ++i) {
+            int own = ext[static_cast<size_t>(i)] - prev;
+            prev = ext[static_cast<size_t>(i)];
+            char16_t c = v[static_cast<size_t>(i)];
+            if (TextUnicode && (c == ZWSP || c == 0x200D || c == 0x2060)) removed += own;
+            int w = prev - removed;
+            // A soft hyphen ending the piece must leave room for its visible hyphen.
+            if (TextUnicode && c == ZWSP && Stored[static_cast<size_t>(Start + i)] == SoftHyphen)
+                w += S.Font->HyphenWidth;
+            if (w > Avail) break;
+            fit = i + 1;
+        }
+        if (fit < len || len == Count) return fit;
+        len = static_cast<int>(std::min<int64_t>(Count, int64_t(len) * 2));
+    }
 }
 
 int TRVFormatter::LineFirst() const {

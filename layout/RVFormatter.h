@@ -49,6 +49,7 @@ private:
     // Width of Count characters of the current text at Start (zero-width characters excluded).
     int MeasurePlain(int Start, int Count);
     int FitSearch(int Start, int Count, int Avail, bool NoWrap);
+    int FitByExtents(int Start, int Count, int Avail);
     void TabBounds(int ParaNo, int& A, int& B) const;
     TRVBiDiMode ParaDir(int ParaNo) const;
     TRVBiDiMode ItemDir(int ItemNo, int TextStyleNo) const;
@@ -76,6 +77,7 @@ private:
     std::u16string OtherDisp;
     // The last fit measurement: plain width of MeasuredCount characters at MeasuredStart.
     int MeasuredStart = -1, MeasuredCount = -1, MeasuredWidth = 0;
+    std::vector<int> FitExtents;
 };
 
 }  // namespace kvd

@@ -250,3 +250,28 @@ TEST(DrawLines, ReuseWindow) {
 
 }  // namespace
 }  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+TEST(FormatFitCount, SameLinesAsTheInterpolationSearch) {
+    for (int width : {40, 77, 100, 163}) {
+        TFormatEnv e;
+        e.Host.MinText = e.Host.MaxText = width;
+        e.Canvas.SetCharWidth(u'i', 3);
+        e.Canvas.SetCharWidth(u'm', 13);
+        e.Text("minimum items in a milling machine imitate timing; mmmmmmmmmmmmmmmmmmmmmmmm iiii");
+        e.Format();
+        std::vector<std::pair<int, int>> search;
+        for (int i = 0; i < e.Count(); ++i) search.emplace_back(e.DI(i).Offs, e.DI(i).Length);
+        RVFitCountMeasurement() = true;
+        e.Format();
+        RVFitCountMeasurement() = false;
+        std::vector<std::pair<int, int>> fit;
+        for (int i = 0; i < e.Count(); ++i) fit.emplace_back(e.DI(i).Offs, e.DI(i).Length);
+        EXPECT_EQ(search, fit) << width;
+    }
+}
+
+}  // namespace
+}  // namespace kvd::test
