@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextLayout>
-
 #include <random>
 
 #include "layout/CRVFData.h"
@@ -65,9 +64,10 @@ struct TDoc {
         data.SetHost(&settings);
         data.SetFormatHost(&host);
 
-        static const char* words[] = {"layout", "of", "the", "document", "paragraph", "with", "several",
-                                      "words", "in", "mixed", "styles", "measured", "by", "canvas", "fonts",
-                                      "a", "line", "breaks", "at", "spaces", "printing", "preview", "page"};
+        static const char* words[] = {"layout",  "of",     "the",      "document", "paragraph", "with",
+                                      "several", "words",  "in",       "mixed",    "styles",    "measured",
+                                      "by",      "canvas", "fonts",    "a",        "line",      "breaks",
+                                      "at",      "spaces", "printing", "preview",  "page"};
         std::mt19937 rng(7);
         for (int p = 0; p < kParagraphs; ++p) {
             int runs = 2 + static_cast<int>(rng() % 3);

@@ -21,7 +21,9 @@ int TRVScaleInfo::ScaleY(int v) const {
 TCustomRVFormattedData::TCustomRVFormattedData() = default;
 TCustomRVFormattedData::~TCustomRVFormattedData() = default;
 
-TCanvas* TCustomRVFormattedData::GetFormatCanvas() { return FFormatHost ? FFormatHost->FormatCanvas() : nullptr; }
+TCanvas* TCustomRVFormattedData::GetFormatCanvas() {
+    return FFormatHost ? FFormatHost->FormatCanvas() : nullptr;
+}
 int TCustomRVFormattedData::GetClientWidth() const { return FFormatHost ? FFormatHost->ClientWidth() : 0; }
 int TCustomRVFormattedData::GetClientHeight() const { return FFormatHost ? FFormatHost->ClientHeight() : 0; }
 int TCustomRVFormattedData::GetLeftMargin() const { return FFormatHost ? FFormatHost->LeftMargin() : 0; }
@@ -44,7 +46,8 @@ TSize TCustomRVFormattedData::FormatFullLineItem(int ItemNo, int AvailWidth, boo
     GetScaleInfo(sc);
     auto* it = dynamic_cast<TRVNonTextItemInfo*>(GetItem(ItemNo));
     if (!it) return {0, 0};
-    return {std::min(AvailWidth, sc.ScaleX(it->GetWidth(GetRVStyle()))), sc.ScaleY(it->GetHeight(GetRVStyle()))};
+    return {std::min(AvailWidth, sc.ScaleX(it->GetWidth(GetRVStyle()))),
+            sc.ScaleY(it->GetHeight(GetRVStyle()))};
 }
 
 void TCustomRVFormattedData::ClearDrawItems() {
@@ -70,7 +73,8 @@ std::u16string TCustomRVFormattedData::GetDrawItemText(int DrawItemNo) const {
 }
 
 std::u16string TCustomRVFormattedData::GetItemDisplayText(int ItemNo) const {
-    bool show = RVHas(GetOptions(), rvoShowSpecialCharacters) && (RVVisibleSpecialCharacters() & rvscSoftHyphen);
+    bool show =
+        RVHas(GetOptions(), rvoShowSpecialCharacters) && (RVVisibleSpecialCharacters() & rvscSoftHyphen);
     return TRVFormatter::DisplayText(*this, ItemNo, show);
 }
 
@@ -123,8 +127,8 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
         int indents;
         auto* marker = dynamic_cast<const TRVMarkerItemInfo*>(GetItem(first));
         const TRVListLevel* level = nullptr;
-        if (marker && marker->ListNo >= 0 && marker->ListNo < st->ListStyles().Count() && marker->Level >= 0 &&
-            marker->Level < st->ListStyles()[marker->ListNo].Levels.Count())
+        if (marker && marker->ListNo >= 0 && marker->ListNo < st->ListStyles().Count() &&
+            marker->Level >= 0 && marker->Level < st->ListStyles()[marker->ListNo].Levels.Count())
             level = &st->ListStyles()[marker->ListNo].Levels[marker->Level];
         if (level) {
             int far = p.BiDiMode == rvbdRightToLeft ? p.LeftIndent : p.RightIndent;
@@ -150,7 +154,8 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
                         run = c == u' ' ? 0 : run + 1;
                         longest = std::max(longest, run);
                     }
-                    int estimate = longest * (e.Metrics.tmMaxCharWidth + std::max(cv->TextCharacterExtra(), 0));
+                    int estimate =
+                        longest * (e.Metrics.tmMaxCharWidth + std::max(cv->TextCharacterExtra(), 0));
                     if (estimate + indentsDev + markerW <= bound) {
                         w = estimate;
                     } else {
@@ -274,11 +279,13 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
         const int cw = FFormatHost->ClientWidth(), ch = FFormatHost->ClientHeight();
         FBusy = true;
         FSkipNextPass = true;
-        FFormatHost->SetDocumentAreaSize(GetLeftMargin() + DocumentWidth + GetRightMargin(), DocumentHeight, true);
+        FFormatHost->SetDocumentAreaSize(GetLeftMargin() + DocumentWidth + GetRightMargin(), DocumentHeight,
+                                         true);
         FBusy = false;
         FSkipNextPass = false;
         if (cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight())
-            FormatDocument(KeepPosition, Force, ReformatFlag, FullFlag, OnlyTail, Canvas, Depth + 1, NoRestore);
+            FormatDocument(KeepPosition, Force, ReformatFlag, FullFlag, OnlyTail, Canvas, Depth + 1,
+                           NoRestore);
         if (Depth == 0) {
             if (KeepPosition && !NoRestore && anchorItem >= 0) {
                 int d = anchorItem < ItemCount() ? GetItem(anchorItem)->DrawItemNo : -1;

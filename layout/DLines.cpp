@@ -29,8 +29,7 @@ void TRVDrawLines::MarkForDelete(int First, int Last) {
 }
 
 void TRVDrawLines::DeleteMarked() {
-    if (ReuseCount > 0)
-        FItems.erase(FItems.begin() + ReuseStart, FItems.begin() + ReuseStart + ReuseCount);
+    if (ReuseCount > 0) FItems.erase(FItems.begin() + ReuseStart, FItems.begin() + ReuseStart + ReuseCount);
     ReuseCount = 0;
 }
 

@@ -10,7 +10,8 @@ TRVFontInfoCache::TRVFontInfoCache(TRVStyle& Style, TCanvas& Canvas, TRVBiDiMode
 }
 
 TRVFontInfoCacheItem& TRVFontInfoCache::Entry(int StyleNo) {
-    if (StyleNo >= 0 && StyleNo < static_cast<int>(FItems.size())) return FItems[static_cast<size_t>(StyleNo)];
+    if (StyleNo >= 0 && StyleNo < static_cast<int>(FItems.size()))
+        return FItems[static_cast<size_t>(StyleNo)];
     return FOutOfRange;
 }
 

@@ -13,9 +13,9 @@ namespace kvd {
 
 struct TRVFontInfoCacheItem {
     bool Valid = false;
-    uint8_t StateFlag = 0;         // the flag the font was applied with
-    TCanvasFont Font;               // the canvas font after ApplyFont
-    int CharExtra = 0;              // character extra spacing after ApplyFont
+    uint8_t StateFlag = 0;  // the flag the font was applied with
+    TCanvasFont Font;       // the canvas font after ApplyFont
+    int CharExtra = 0;      // character extra spacing after ApplyFont
     bool RtlReading = false;
     TTextMetric Metrics;
     const TFontInfo* TextStyle = nullptr;

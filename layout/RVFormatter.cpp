@@ -40,7 +40,8 @@ bool IsTextItem(const TCustomRVItemInfo* it) { return it->StyleNo >= 0; }
 // Reading direction of a character: 1 left-to-right, 2 right-to-left, 0 neutral.
 int CharDirection(char16_t c) {
     if ((c >= 0x590 && c <= 0x8FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return 2;
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+        (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
         return 1;
     if ((c >= 0x370 && c <= 0x58F) || (c >= 0x900 && c <= 0x1FFF) || (c >= 0x3040 && c <= 0xD7A3)) return 1;
     return 0;
@@ -75,13 +76,15 @@ std::u16string TRVFormatter::StoredText(const TCustomRVFormattedData& Data, int 
     if (it->IsUnicode()) {
         std::u16string s(raw.size() / 2, u'\0');
         for (size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+            s[i] = static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
+                                         (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
         return s;
     }
     return AnsiToUnicode(Data.GetStyleCodePage(Data.GetItemStyleNo(ItemNo)), raw);
 }
 
-std::u16string TRVFormatter::DisplayText(const TCustomRVFormattedData& Data, int ItemNo, bool ShowSoftHyphens) {
+std::u16string TRVFormatter::DisplayText(const TCustomRVFormattedData& Data, int ItemNo,
+                                         bool ShowSoftHyphens) {
     std::u16string s = StoredText(Data, ItemNo);
     const TCustomRVItemInfo* it = Data.GetItem(ItemNo);
     const TRVStyle* st = Data.GetRVStyle();
@@ -346,8 +349,8 @@ void TRVFormatter::StartNewLine(int ItemNo, bool AllowTrim, bool FullLine) {
                     int pstyle = ResolveTextStyleNo(&St, pitem->StyleNo, pitem->ParaNo);
                     int saved = S.CurStyle;
                     Cache->Select(pstyle);
-                    prev.Width = Cv.TextWidth(std::u16string_view(ptext.data() + prev.Offs - 1,
-                                                                  static_cast<size_t>(prev.Length)));
+                    prev.Width = Cv.TextWidth(
+                        std::u16string_view(ptext.data() + prev.Offs - 1, static_cast<size_t>(prev.Length)));
                     S.CurStyle = -1;
                     if (saved >= 0) SelectStyle(saved, ItemNo);
                 } else {
@@ -544,8 +547,9 @@ void TRVFormatter::PlaceText(int ItemNo, int Start, int Count) {
             n -= skipCount;
             S.SkipSpace = n == 0;
         }
-        int width = (MeasuredStart == pieceStart && MeasuredCount == f && !noWrap) ? MeasuredWidth
-                                                                                  : MeasurePlain(pieceStart, f);
+        int width = (MeasuredStart == pieceStart && MeasuredCount == f && !noWrap)
+                        ? MeasuredWidth
+                        : MeasurePlain(pieceStart, f);
         int top;
         if (needLine) {
             S.X = 0;
@@ -672,7 +676,8 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
             if (stop.Align == rvtaRight)
                 w = 0;
             else if (stop.Align == rvtaCenter)
-                w = std::max(0, (stop.Position - S.X - S.LineStart) + (stop.Position - S.LineWidth - S.LineStart));
+                w = std::max(
+                    0, (stop.Position - S.X - S.LineStart) + (stop.Position - S.LineWidth - S.LineStart));
         }
         w = std::max(w, 0);
     } else if (marker) {
@@ -772,7 +777,8 @@ void TRVFormatter::FormatFullLine(int ItemNo) {
     if (dynamic_cast<TRVBreakItemInfo*>(it)) {
         S.Descent += Sc.ScaleY(St.ParaStyles()[0].SpaceBefore);
         const int m = Sc.ScaleY(5);
-        di = std::make_unique<TRVDrawLineInfo>(Sc.LeftMarginDev, S.Y + S.Descent, D.TextWidth, 2 * m + 1, ItemNo, true);
+        di = std::make_unique<TRVDrawLineInfo>(Sc.LeftMarginDev, S.Y + S.Descent, D.TextWidth, 2 * m + 1,
+                                               ItemNo, true);
         S.Y += m + S.Descent + 1;
         S.Descent = m;
         S.Ascent = m;
@@ -786,8 +792,10 @@ void TRVFormatter::FormatFullLine(int ItemNo) {
             Cache->Invalidate();
         }
         int left = Sc.ScaleX(p.LeftIndent) + Sc.LeftMarginDev;
-        if (p.Alignment == rvaRight) left += availW - sz.cx;
-        else if (p.Alignment == rvaCenter) left += std::max(0, (availW - sz.cx) / 2);
+        if (p.Alignment == rvaRight)
+            left += availW - sz.cx;
+        else if (p.Alignment == rvaCenter)
+            left += std::max(0, (availW - sz.cx) / 2);
         left += xoff;
         di = std::make_unique<TRVDrawLineInfo>(left, S.Y + S.Descent, sz.cx, sz.cy, ItemNo, true);
         S.Y += S.Descent + sz.cy;
@@ -822,8 +830,10 @@ void TRVFormatter::FinishLine(bool ParaEnd) {
     if (a == rvaJustify && dir != rvbdUnspecified) a = rvaLeft;
     int e = (S.LineStart + S.LineWidth) - (DL[last].Left + DL[last].Width);
     int shift = 0;
-    if (a == rvaRight) shift = e;
-    else if (a == rvaCenter) shift = std::max(0, e / 2);
+    if (a == rvaRight)
+        shift = e;
+    else if (a == rvaCenter)
+        shift = std::max(0, e / 2);
     // Line spacing.
     int extra = 0;
     if (p.LineSpacingType == rvlsSpaceBetween && p.LineSpacing >= 0) {
@@ -931,7 +941,8 @@ void TRVFormatter::ReorderLine(int First, int Last, TRVBiDiMode P) {
     // d. Positions.
     int x = DL[First].Left;
     std::vector<int> gap(n, 0);
-    for (int i = 1; i < n; ++i) gap[i] = DL[First + i].Left - (DL[First + i - 1].Left + DL[First + i - 1].Width);
+    for (int i = 1; i < n; ++i)
+        gap[i] = DL[First + i].Left - (DL[First + i - 1].Left + DL[First + i - 1].Width);
     for (int v : visual) {
         TRVDrawLineInfo& d = DL[First + v];
         d.Left = x;

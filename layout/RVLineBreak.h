@@ -6,8 +6,28 @@
 namespace kvd {
 
 // Line-break classes in table order.
-enum TRVLineBreakClass { lbOP, lbCL, lbQU, lbGL, lbNS, lbEX, lbSY, lbIS, lbPR, lbPO, lbNU, lbAL, lbID, lbIN,
-                         lbHY, lbBA, lbBB, lbB2, lbZW, lbCM };
+enum TRVLineBreakClass {
+    lbOP,
+    lbCL,
+    lbQU,
+    lbGL,
+    lbNS,
+    lbEX,
+    lbSY,
+    lbIS,
+    lbPR,
+    lbPO,
+    lbNU,
+    lbAL,
+    lbID,
+    lbIN,
+    lbHY,
+    lbBA,
+    lbBB,
+    lbB2,
+    lbZW,
+    lbCM
+};
 TRVLineBreakClass RVLineBreakClass(char16_t Ch);
 // 0 break allowed, 1 only with a space between, 2 never.
 int RVLineBreakPair(TRVLineBreakClass Before, TRVLineBreakClass After);

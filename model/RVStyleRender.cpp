@@ -29,12 +29,17 @@ int TRVResolution::ScaleY(int v) const {
 TColor PrinterColor(TColor Color) {
     switch (Color) {
         case clScrollBar:
-        case clBtnFace: return 0xC0C0C0;
+        case clBtnFace:
+            return 0xC0C0C0;
         case clWindow:
-        case clBtnHighlight: return 0xFFFFFF;
-        case clWindowText: return 0x000000;
-        case clBtnShadow: return 0x808080;
-        default: return Color;
+        case clBtnHighlight:
+            return 0xFFFFFF;
+        case clWindowText:
+            return 0x000000;
+        case clBtnShadow:
+            return 0x808080;
+        default:
+            return Color;
     }
 }
 
@@ -53,20 +58,28 @@ TColor GrayOf(TColor Color) {
 TColor RVConvertColorForBorder(TColor Color, TRVColorMode Mode) {
     if (Color == clNone) return clNone;
     switch (Mode) {
-        case rvcmColor: return Color;
-        case rvcmPrinterColor: return PrinterColor(Color);
-        case rvcmGrayScale: return GrayOf(PrinterColor(Color));
-        default: return Color == clWhite ? clWhite : clBlack;
+        case rvcmColor:
+            return Color;
+        case rvcmPrinterColor:
+            return PrinterColor(Color);
+        case rvcmGrayScale:
+            return GrayOf(PrinterColor(Color));
+        default:
+            return Color == clWhite ? clWhite : clBlack;
     }
 }
 
 TColor RVConvertColorForBack(TColor Color, TRVColorMode Mode) {
     if (Color == clNone) return clNone;
     switch (Mode) {
-        case rvcmColor: return Color;
-        case rvcmPrinterColor: return PrinterColor(Color);
-        case rvcmGrayScale: return GrayOf(PrinterColor(Color));
-        default: return clWhite;
+        case rvcmColor:
+            return Color;
+        case rvcmPrinterColor:
+            return PrinterColor(Color);
+        case rvcmGrayScale:
+            return GrayOf(PrinterColor(Color));
+        default:
+            return clWhite;
     }
 }
 
@@ -204,12 +217,13 @@ std::vector<int> Advances(TCanvas& Canvas, std::u16string_view Text) {
 }
 }  // namespace
 
-void TRVStyle::DrawStyledText(std::u16string_view Text, TCanvas& Canvas, int StyleNo, int SpaceBefore, int Left,
-                              int Top, int Width, int Height, TRVTextDrawStates DrawState, bool Printing,
-                              bool FitWidth, TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode) {
+void TRVStyle::DrawStyledText(std::u16string_view Text, TCanvas& Canvas, int StyleNo, int SpaceBefore,
+                              int Left, int Top, int Width, int Height, TRVTextDrawStates DrawState,
+                              bool Printing, bool FitWidth, TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode) {
     if (OnDrawStyleText) {
         bool doDefault = true;
-        OnDrawStyleText(*this, Text, Canvas, StyleNo, SpaceBefore, Left, Top, Width, Height, DrawState, doDefault);
+        OnDrawStyleText(*this, Text, Canvas, StyleNo, SpaceBefore, Left, Top, Width, Height, DrawState,
+                        doDefault);
         if (!doDefault) return;
     }
     const TFontInfo& s = TextStyles()[StyleNo];
@@ -263,8 +277,10 @@ void TRVStyle::DrawStyledText(std::u16string_view Text, TCanvas& Canvas, int Sty
         int total = ext.empty() ? 0 : ext.back();
         for (size_t i = 0; i < Text.size(); ++i) {
             char16_t mark = 0;
-            if (Text[i] == u' ' && spaces) mark = 0xB7;
-            else if (Text[i] == 0xA0 && nbsp) mark = 0xB0;
+            if (Text[i] == u' ' && spaces)
+                mark = 0xB7;
+            else if (Text[i] == 0xA0 && nbsp)
+                mark = 0xB0;
             if (!mark) continue;
             int start = i == 0 ? 0 : ext[i - 1];
             int cw = ext[i] - start;
@@ -280,7 +296,8 @@ void TRVStyle::DrawStyledText(std::u16string_view Text, TCanvas& Canvas, int Sty
     if (SpaceBefore != 0 && !Printing) {
         if ((DrawState & rvtsSelected) && Text.empty())
             ApplyColors(Canvas, StyleNo, DrawState & ~rvtsSelected, Printing, ColorMode);
-        if (Canvas.Brush().Style != bsClear) Canvas.FillRect(Rect(Left, Top, Left + SpaceBefore, Top + Height));
+        if (Canvas.Brush().Style != bsClear)
+            Canvas.FillRect(Rect(Left, Top, Left + SpaceBefore, Top + Height));
     }
     Canvas.Brush().Style = bsClear;
 
@@ -349,8 +366,8 @@ TRect Enlarge(const TRect& R, const TRVRect& Offsets, const TRVResolution* Res) 
 }
 }  // namespace
 
-void TRVStyle::DrawParagraphBackground(TCanvas& Canvas, int ParaNo, const TRect& ARect, TRVColorMode ColorMode,
-                                       const TRVResolution* Resolution) {
+void TRVStyle::DrawParagraphBackground(TCanvas& Canvas, int ParaNo, const TRect& ARect,
+                                       TRVColorMode ColorMode, const TRVResolution* Resolution) {
     const TParaInfo& p = ParaStyles()[ParaNo];
     TRect r = Enlarge(ARect, p.Background.BorderOffsets, Resolution);
     if (OnDrawParaBack) {
@@ -358,7 +375,8 @@ void TRVStyle::DrawParagraphBackground(TCanvas& Canvas, int ParaNo, const TRect&
         OnDrawParaBack(*this, Canvas, ParaNo, r, doDefault);
         if (!doDefault) return;
     }
-    if (p.Background.Color == clNone || ColorMode == rvcmBlackAndWhite || ColorMode == rvcmBlackOnWhite) return;
+    if (p.Background.Color == clNone || ColorMode == rvcmBlackAndWhite || ColorMode == rvcmBlackOnWhite)
+        return;
     Canvas.Brush().Style = bsSolid;
     Canvas.Brush().Color = RVConvertColorForBack(p.Background.Color, ColorMode);
     Canvas.Pen().Style = psClear;
@@ -383,9 +401,14 @@ void TRVStyle::DrawParagraphBorder(int ParaNo, const TRect& ARect, TCanvas& Canv
     switch (b.Style) {
         case rvbDouble:
         case rvbThickInside:
-        case rvbThickOutside: count = 2; break;
-        case rvbTriple: count = 3; break;
-        default: break;
+        case rvbThickOutside:
+            count = 2;
+            break;
+        case rvbTriple:
+            count = 3;
+            break;
+        default:
+            break;
     }
     const TRVBooleanRect& vis = b.VisibleBorders;
     for (int n = count; n >= 1; --n) {
@@ -414,8 +437,8 @@ void TRVStyle::DrawParagraphBorder(int ParaNo, const TRect& ARect, TCanvas& Canv
     Canvas.Pen().Width = 1;
 }
 
-TRVTabStop TRVStyle::NextTabStop(int ParaNo, int X, int LeftMargin, int BoundA, int BoundB, TRVBiDiMode BiDiMode,
-                                 const TRVResolution* Resolution) {
+TRVTabStop TRVStyle::NextTabStop(int ParaNo, int X, int LeftMargin, int BoundA, int BoundB,
+                                 TRVBiDiMode BiDiMode, const TRVResolution* Resolution) {
     const TParaInfo& p = ParaStyles()[ParaNo];
     TRVResolution id;
     const TRVResolution& res = Resolution ? *Resolution : id;

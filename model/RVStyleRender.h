@@ -54,21 +54,25 @@ struct TRVResolution {
 };
 
 // Hooks. Each receives DoDefault = true; leaving it set runs the default behaviour afterwards.
-using TRVApplyStyleEvent = std::function<void(TRVStyle& Sender, TCanvas& Canvas, int StyleNo, bool& DoDefault)>;
+using TRVApplyStyleEvent =
+    std::function<void(TRVStyle& Sender, TCanvas& Canvas, int StyleNo, bool& DoDefault)>;
 using TRVApplyStyleColorEvent = std::function<void(TRVStyle& Sender, TCanvas& Canvas, int StyleNo,
                                                    TRVTextDrawStates DrawState, bool& DoDefault)>;
-using TRVDrawStyleTextEvent =
-    std::function<void(TRVStyle& Sender, std::u16string_view Text, TCanvas& Canvas, int StyleNo, int SpaceBefore,
-                       int Left, int Top, int Width, int Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
+using TRVDrawStyleTextEvent = std::function<void(TRVStyle& Sender, std::u16string_view Text, TCanvas& Canvas,
+                                                 int StyleNo, int SpaceBefore, int Left, int Top, int Width,
+                                                 int Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
 using TRVStyleHoverSensitiveEvent = std::function<void(TRVStyle& Sender, int StyleNo, bool& Sensitive)>;
-using TRVDrawTextBackEvent = std::function<void(TRVStyle& Sender, TCanvas& Canvas, int StyleNo, int Left, int Top,
-                                                int Width, int Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
-using TRVDrawCheckpointEvent = std::function<void(TRVStyle& Sender, TCanvas& Canvas, int X, int Y, int ItemNo,
-                                                  int XShift, bool RaiseEvent, TControl* Control, bool& DoDefault)>;
-using TRVDrawPageBreakEvent = std::function<void(TRVStyle& Sender, TCanvas& Canvas, int Y, int XShift,
-                                                 TRVPageBreakType PageBreakType, TControl* Control, bool& DoDefault)>;
-using TRVDrawParaRectEvent = std::function<void(TRVStyle& Sender, TCanvas& Canvas, int ParaNo, const TRect& Rect,
-                                                bool& DoDefault)>;
+using TRVDrawTextBackEvent =
+    std::function<void(TRVStyle& Sender, TCanvas& Canvas, int StyleNo, int Left, int Top, int Width,
+                       int Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
+using TRVDrawCheckpointEvent =
+    std::function<void(TRVStyle& Sender, TCanvas& Canvas, int X, int Y, int ItemNo, int XShift,
+                       bool RaiseEvent, TControl* Control, bool& DoDefault)>;
+using TRVDrawPageBreakEvent =
+    std::function<void(TRVStyle& Sender, TCanvas& Canvas, int Y, int XShift, TRVPageBreakType PageBreakType,
+                       TControl* Control, bool& DoDefault)>;
+using TRVDrawParaRectEvent =
+    std::function<void(TRVStyle& Sender, TCanvas& Canvas, int ParaNo, const TRect& Rect, bool& DoDefault)>;
 
 // The result of NextTabStop.
 struct TRVTabStop {

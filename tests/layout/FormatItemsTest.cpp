@@ -129,10 +129,10 @@ TEST(FormatWidths, UnlimitedMaxTextWidthFollowsClient) {
 TEST(FormatJumps, NumberedInDocumentOrder) {
     TFormatEnv e;
     e.Host.MinText = e.Host.MaxText = 100;
-    e.Text("link one here", 4);   // wraps: two pieces, one number
+    e.Text("link one here", 4);  // wraps: two pieces, one number
     e.Text("plain", 0, -1);
     e.Text("two", 5, -1);
-    e.Text("", 4);                // empty: -3, no record
+    e.Text("", 4);  // empty: -3, no record
     e.Text("three", 4);
     e.Format();
     EXPECT_EQ(e.D().GetItem(0)->JumpID, 0);
@@ -271,6 +271,32 @@ TEST(FormatFitCount, SameLinesAsTheInterpolationSearch) {
         for (int i = 0; i < e.Count(); ++i) fit.emplace_back(e.DI(i).Offs, e.DI(i).Length);
         EXPECT_EQ(search, fit) << width;
     }
+}
+
+}  // namespace
+}  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+TEST(FormatLists, MarkerIndentsAndTextAfterTheMarker) {
+    TFormatEnv e;
+    TRVListInfo& list = e.Style.ListStyles().Add();
+    TRVListLevel& level = list.Levels.Add();
+    level.MarkerIndent = 5;
+    level.FirstIndent = 10;
+    level.LeftIndent = 20;
+    auto marker = std::make_unique<TRVMarkerItemInfo>(&e.D(), 0, 0, 1, false);
+    marker->ParaNo = 0;
+    e.D().AppendItem("", std::move(marker));
+    e.Text("aaaa bbb cccc", 0, -1);  // 70 pixels remain after the marker: "aaaa bbb" (64) fits
+    e.Format();
+    ASSERT_EQ(e.Count(), 3);
+    EXPECT_EQ(e.DI(0).Left, 5);    // the marker at MarkerIndent
+    EXPECT_EQ(e.DI(0).Width, 25);  // reaches FirstIndent + LeftIndent
+    EXPECT_EQ(e.DI(1).Left, 30);
+    EXPECT_EQ(e.DText(1), "aaaa bbb");
+    EXPECT_EQ(e.DI(2).Left, 20);  // later lines at the level's LeftIndent
 }
 
 }  // namespace

@@ -280,7 +280,8 @@ TEST(FormatLines, ReformatFromSameWidthGivesSameLayout) {
     for (int i = 0; i < 5; ++i) e.Text("the quick brown fox jumps over the lazy dog");
     e.Format();
     std::vector<std::tuple<int, int, int, int>> first;
-    for (int i = 0; i < e.Count(); ++i) first.emplace_back(e.DI(i).Left, e.DI(i).Top, e.DI(i).Width, e.DI(i).Length);
+    for (int i = 0; i < e.Count(); ++i)
+        first.emplace_back(e.DI(i).Left, e.DI(i).Top, e.DI(i).Width, e.DI(i).Length);
     e.Host.Width = 300;
     e.D().ResizeFormat();
     EXPECT_LT(e.Count(), static_cast<int>(first.size()));
@@ -313,7 +314,7 @@ TEST(FormatUnicode, SoftHyphenAtWrapShowsAHyphen) {
     e.D().AppendText(Utf16Bytes(u"abcd\u00ADefgh"), 0, 0, TRVTag(), false);
     e.Format();
     ASSERT_EQ(e.Count(), 2);
-    EXPECT_EQ(e.DI(0).Length, 5);     // "abcd" and the soft hyphen
+    EXPECT_EQ(e.DI(0).Length, 5);      // "abcd" and the soft hyphen
     EXPECT_EQ(e.DI(0).Width, 32 + 8);  // the hyphen's width is added at the wrap
     EXPECT_EQ(e.DI(1).Offs, 6);
 }

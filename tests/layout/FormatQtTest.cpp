@@ -99,7 +99,8 @@ TEST_F(FormatQt, BothFontCachesGiveTheSameLayout) {
     e.Text(" and back again to the first style", 0, -1);
     e.Format();
     std::vector<std::tuple<int, int, int, int>> fast;
-    for (int i = 0; i < e.Count(); ++i) fast.emplace_back(e.DI(i).Left, e.DI(i).Top, e.DI(i).Width, e.DI(i).Height);
+    for (int i = 0; i < e.Count(); ++i)
+        fast.emplace_back(e.DI(i).Left, e.DI(i).Top, e.DI(i).Width, e.DI(i).Height);
     e.D().LowResourceFontCache = true;
     e.Format();
     ASSERT_EQ(e.Count(), static_cast<int>(fast.size()));

@@ -140,7 +140,8 @@ TEST(StyleRenderText, FitToWidthSpreadsTheDifference) {
     TRecordingCanvas c(10, 10, 3);
     c.Brush().Style = bsClear;
     st.DrawStyledText(u"abcd", c, 0, 0, 5, 7, 47, 13, 0, true, true, rvcmColor, rvbdUnspecified);
-    EXPECT_EQ(c.Log("ExtTextOut,TextOut"), std::vector<std::string>{"ExtTextOut(5,7,\"abcd\",dx=11 12 12 12)"});
+    EXPECT_EQ(c.Log("ExtTextOut,TextOut"),
+              std::vector<std::string>{"ExtTextOut(5,7,\"abcd\",dx=11 12 12 12)"});
 }
 
 TEST(StyleRenderText, PlainOutputAndSpaceBeforeFill) {
@@ -218,7 +219,7 @@ TEST(StyleRenderPara, DoubleBorderTwoOutlinesTwoPixelsApart) {
     TRecordingCanvas c;
     st.DrawParagraphBorder(0, Rect(10, 10, 50, 30), c, rvcmColor);
     EXPECT_EQ(c.Log("LineTo"), (std::vector<std::string>{"LineTo(10,10-50,10)", "LineTo(50,10-10,10)",
-                                                          "LineTo(8,8-52,8)", "LineTo(52,8-8,8)"}));
+                                                         "LineTo(8,8-52,8)", "LineTo(52,8-8,8)"}));
 }
 
 TEST(StyleRenderPara, ThickInsideDrawsTheInnerLineDouble) {
