@@ -617,7 +617,7 @@ TRVFormatter::TMarkerSize TRVFormatter::MeasureMarker(const TCustomRVFormattedDa
             const TRVMarkerFont& mf = lv.Font();
             TCanvasFont f = Canvas.Font();
             f.Name = mf.Name;
-            f.Height = MulDiv(mf.Height, f.PixelsPerInch, TRVMarkerFont::PixelsPerInch);
+            f.Height = MulDiv(mf.Height, f.PixelsPerInch, mf.PixelsPerInch);
             f.Style = mf.Style;
             f.Charset = mf.Charset;
             f.Width = 0;
