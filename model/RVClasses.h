@@ -135,14 +135,37 @@ struct TRVDeviceRes {
     int ToScreen(int DeviceValue) const;
 };
 
-// A placed piece of an item (a drawing line): the base record that formatting and printing use.
+// A placed piece of an item (a draw item): position and size in document coordinates, the item, and for a
+// text piece its first character (1-based) and length. Formatting and printing use it.
 class TRVDrawLineInfo {
 public:
+    TRVDrawLineInfo() = default;
+    TRVDrawLineInfo(int ALeft, int ATop, int AWidth, int AHeight, int AItemNo, bool AFromNewLine) {
+        SetData(ALeft, ATop, AItemNo, AFromNewLine);
+        SetSize(AWidth, AHeight);
+    }
     virtual ~TRVDrawLineInfo() = default;
+    virtual void SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine) {
+        Left = ALeft;
+        Top = ATop;
+        ItemNo = AItemNo;
+        FromNewLine = AFromNewLine;
+    }
+    virtual void SetSize(int AWidth, int AHeight) {
+        Width = AWidth;
+        Height = AHeight;
+    }
+    // Parts of a record split across printed pages; 0 in the base class.
+    virtual int GetPartCount() const { return 0; }
+    virtual int GetPartHeight(int /*Part*/) const { return 0; }
+    virtual int GetPartTop(int /*Part*/) const { return 0; }
+
+    int JustifyExtra = 0;  // pixels justification added to Width
     int Left = 0, Top = 0, Width = 0, Height = 0;
     int ItemNo = -1;
-    int Offs = 1;    // first character of a text piece (1-based)
+    int Offs = 1;    // first character of a text piece (1-based); 0 for non-text items
     int Length = 0;  // characters of a text piece
+    int SpacingBelow = 0;  // line spacing added below the line (same in all pieces of a line)
     bool FromNewLine = false;
     int SpaceBefore = 0;  // extra space below the previous line
     // Whether the record can be split across pages (multi-part records).

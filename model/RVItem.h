@@ -103,7 +103,6 @@ constexpr TRVItemDrawStates rvidsCurrent = 2;
 constexpr TRVItemDrawStates rvidsHover = 4;
 constexpr TRVItemDrawStates rvidsControlFocused = 8;
 
-enum TRVColorMode { rvcmColor, rvcmPrinterColor, rvcmGrayScale, rvcmBlackAndWhite, rvcmBlackOnWhite };
 enum TRVPaletteAction { rvpaDoNothing, rvpaAssignPalette, rvpaCreateCopies, rvpaCreateCopiesEx };
 
 // Spelling marks of editors; the viewer keeps none.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/RVStyleItems.h"
+#include "model/RVStyleRender.h"
 #include "model/RVStyleTemplates.h"
 #include "platform/Classes.h"
 #include "platform/Colors.h"
@@ -181,6 +182,43 @@ public:
     TRVSelectionStyle SelectionStyle = rvssItems;
     int DefUnicodeStyle = -1;
     int DefCodePage = 0;  // 0: the system ANSI code page
+
+    // Rendering (model/RVStyleRender.cpp). Each operation offers the work to its hook first.
+    void ApplyFont(TCanvas& Canvas, int StyleNo, TRVBiDiMode DefBiDiMode, bool CanUseCustomPPI = false);
+    void ApplyColors(TCanvas& Canvas, int StyleNo, TRVTextDrawStates DrawState, bool Printing,
+                     TRVColorMode ColorMode);
+    void DrawStyledText(std::u16string_view Text, TCanvas& Canvas, int StyleNo, int SpaceBefore, int Left,
+                        int Top, int Width, int Height, TRVTextDrawStates DrawState, bool Printing,
+                        bool FitWidth, TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode);
+    bool IsHoverSensitive(int StyleNo);
+    // True when the hook drew the text background (there is no default drawing).
+    bool DrawTextBack(TCanvas& Canvas, int StyleNo, int Left, int Top, int Width, int Height,
+                      TRVTextDrawStates DrawState);
+    void DrawCheckpointMark(TCanvas& Canvas, int X, int Y, int ItemNo, int XShift, bool RaiseEvent,
+                            TControl* Control);
+    // ClientWidth: the view's client width (W of the mark's geometry).
+    void DrawPageBreakMark(TCanvas& Canvas, int Y, int XShift, TRVPageBreakType PageBreakType,
+                           TControl* Control, int ClientWidth);
+    void DrawParagraphBackground(TCanvas& Canvas, int ParaNo, const TRect& Rect, TRVColorMode ColorMode,
+                                 const TRVResolution* Resolution = nullptr);
+    void DrawParagraphBorder(int ParaNo, const TRect& Rect, TCanvas& Canvas, TRVColorMode ColorMode,
+                             const TRVResolution* Resolution = nullptr);
+    // X includes the document's left margin LeftMargin (device pixels).
+    TRVTabStop NextTabStop(int ParaNo, int X, int LeftMargin, int BoundA, int BoundB, TRVBiDiMode BiDiMode,
+                           const TRVResolution* Resolution = nullptr);
+
+    TRVApplyStyleEvent OnApplyStyle;
+    TRVApplyStyleColorEvent OnApplyStyleColor;
+    TRVDrawStyleTextEvent OnDrawStyleText;
+    TRVStyleHoverSensitiveEvent OnStyleHoverSensitive;
+    TRVDrawTextBackEvent OnDrawTextBack;
+    TRVDrawCheckpointEvent OnDrawCheckpoint;
+    TRVDrawPageBreakEvent OnDrawPageBreak;
+    TRVDrawParaRectEvent OnDrawParaBack;
+    // What is being drawn while OnDrawStyleText runs (nullptr / -1 otherwise); set by painting.
+    TCustomRVData* DrawingRVData = nullptr;
+    int DrawingItemNo = -1;
+    const TRVDrawLineInfo* DrawingDrawItem = nullptr;
 
 private:
     TFontInfos FTextStyles;

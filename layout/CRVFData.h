@@ -1,0 +1,175 @@
+#pragma once
+// TCustomRVFormattedData: a document container that formats its items into draw items for a width.
+//
+// Interface for the view and for other containers built on this one:
+// - The container asks its owner for what formatting needs through TRVFormatHost (canvas, client size,
+//   margins, MinTextWidth/MaxTextWidth, document-area and scroll operations). The view implements it and
+//   calls SetFormatHost(&view) on its main container; containers that are not root (table cells,
+//   printable copies) override the virtual Get... operations below instead.
+// - Options, style sheet, ViewFlags (GetFlags()), MaxLength and BiDiMode come from TCustomRVData (the
+//   settings host of the root container).
+// - FormatDocument(...) formats; Format() and Reformat() are the two ways the view calls it.
+// - After a pass: DrawItems() (document order), Jumps(), DocumentWidth, TextWidth, DocumentHeight.
+//   Draw item coordinates are device pixels of the formatting canvas, with the margins included:
+//   x starts at LeftMarginDev, y at TopMargin. DocumentHeight includes the bottom margin.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/DLines.h"
+#include "layout/RVFontCache.h"
+#include "model/CRVData.h"
+#include "model/RVStyleRender.h"
+#include "platform/Canvas.h"
+
+namespace kvd {
+
+// Behaviour flags of the host (ViewFlags, read through TCustomRVData::GetFlags()).
+using TRVFlags = uint32_t;
+constexpr TRVFlags rvflCollectJumps = 1u << 0;
+constexpr TRVFlags rvflTrimLineSpaces = 1u << 1;
+constexpr TRVFlags rvflNoControlPlacement = 1u << 2;
+constexpr TRVFlags rvflUseExternalLeading = 1u << 3;
+constexpr TRVFlags rvflItemDrawItems = 1u << 5;
+constexpr TRVFlags rvflPrintMeasuring = 1u << 6;
+constexpr TRVFlags rvflRootView = 1u << 8;
+constexpr TRVFlags rvflCanUseCustomPPI = 1u << 10;
+constexpr TRVFlags rvflDefaultViewFlags = 3331;  // bits 0, 1, 8, 10, 11
+
+// Screen and device resolutions; every style and view length is converted with ScaleX / ScaleY.
+struct TRVScaleInfo {
+    int ScreenPPIX = 96, ScreenPPIY = 96;
+    int DevicePPIX = 96, DevicePPIY = 96;
+    int LeftMarginDev = 0;
+    int ScaleX(int v) const;
+    int ScaleY(int v) const;
+    bool Identity() const { return ScreenPPIX == DevicePPIX && ScreenPPIY == DevicePPIY; }
+    TRVResolution Resolution() const { return {ScreenPPIX, ScreenPPIY, DevicePPIX, DevicePPIY}; }
+};
+
+// What a root formatted container asks of its owner (the view).
+class TRVFormatHost {
+public:
+    virtual ~TRVFormatHost() = default;
+    virtual TCanvas* FormatCanvas() = 0;
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    virtual int LeftMargin() const { return 0; }
+    virtual int RightMargin() const { return 0; }
+    virtual int TopMargin() const { return 0; }
+    virtual int BottomMargin() const { return 0; }
+    virtual int MinTextWidth() const { return 0; }
+    virtual int MaxTextWidth() const { return 0; }
+    // Document y shown at the top of the client area.
+    virtual int VScrollPos() const { return 0; }
+    // The scrollable area became Width x Height (margins included). The host may change its client size
+    // (scroll bars); formatting then runs once more.
+    virtual void SetDocumentAreaSize(int Width, int Height, bool Redraw) {}
+    virtual void ScrollTo(int Y) {}
+    // After a depth-0 pass: place embedded controls (unless rvflNoControlPlacement), selection restore.
+    virtual void AfterFormat(bool KeepPosition, bool OnlyTail) {}
+};
+
+// Running state of a pass.
+struct TRVFormatState {
+    int X = 0, Y = 0, Descent = 0, Ascent = 0;
+    bool NewPara = true;
+    int LineWidth = 0, LineStart = 0;
+    int DrawCount = 0;
+    int VShiftOffset = 0;
+    int FirstIndent = 0, RightIndentDev = 0, ListIndex = -1;
+    int CurStyle = -1;
+    int LineChars = 0, MaxLineChars = 0;
+    bool ReformatFlag = false, FullFlag = false;
+    bool NoLineYet = true;
+    int TabDrawItem = -1, TabAlign = 0, TabPos = 0;
+    bool SkipSpace = false;
+    TRVFontInfoCache* Cache = nullptr;
+    TCanvas* Canvas = nullptr;
+    const TRVFontInfoCacheItem* Font = nullptr;  // entry of the current style
+    TTextMetric Metrics;
+    int LastLineSpacing = 0;  // SpacingBelow of the line just finished
+};
+
+class TCustomRVFormattedData : public TCustomRVData {
+public:
+    TCustomRVFormattedData();
+    ~TCustomRVFormattedData() override;
+    std::string ClassName() const override { return "TCustomRVFormattedData"; }
+
+    void SetFormatHost(TRVFormatHost* Host) { FFormatHost = Host; }
+    TRVFormatHost* FormatHost() const { return FFormatHost; }
+
+    // What formatting needs; the defaults ask the format host (0 / nullptr without one).
+    virtual TCanvas* GetFormatCanvas();
+    virtual int GetClientWidth() const;
+    virtual int GetClientHeight() const;
+    virtual int GetLeftMargin() const;
+    virtual int GetRightMargin() const;
+    virtual int GetTopMargin() const;
+    virtual int GetBottomMargin() const;
+    virtual int GetMinTextWidth() const;
+    virtual int GetMaxTextWidth() const;
+    // Screen resolution both ways for the view; printing containers return the printer's.
+    virtual void GetScaleInfo(TRVScaleInfo& Info) const;
+    // Position of this container inside the root document (jump records are given root coordinates).
+    virtual TPoint GetOrigin() const { return {}; }
+    // Formatting of a full-line item other than a break (a table): lays the item out for AvailWidth and
+    // returns its size in device pixels and a horizontal offset. The default sizes it by its own width and
+    // height; the table layout overrides it.
+    virtual TSize FormatFullLineItem(int ItemNo, int AvailWidth, bool ReformatFlag, bool FullFlag,
+                                     int& XOffset, bool& ChangesFont);
+
+    // Formatting. Canvas nullptr = GetFormatCanvas(). Depth 0 for callers.
+    void FormatDocument(bool KeepPosition, bool Force, bool ReformatFlag, bool FullFlag, bool OnlyTail,
+                        TCanvas* Canvas = nullptr, int Depth = 0, bool NoRestore = false);
+    // Full layout.
+    void Format() { FormatDocument(false, true, false, true, false); }
+    // Layout keeping the scroll position.
+    void Reformat() { FormatDocument(true, true, true, true, false); }
+    // After a change of the host's size: the item loop runs only when a width changed.
+    void ResizeFormat() { FormatDocument(true, false, false, false, false); }
+    // Frees the draw items and jump records; the next jump number starts at 0 again.
+    void ClearDrawItems();
+    void Clear() override;
+
+    TRVDrawLines& DrawItems() { return FDrawItems; }
+    const TRVDrawLines& DrawItems() const { return FDrawItems; }
+    const std::vector<TRVJumpInfo>& Jumps() const { return FJumps; }
+    bool Formatted() const { return FDrawItems.Count() > 0; }
+
+    // The text of a draw item as stored (display transforms not applied), UTF-16.
+    std::u16string GetDrawItemText(int DrawItemNo) const;
+    // The text of an item as formatting measures it: all capitals, soft hyphens shown as U+200B.
+    std::u16string GetItemDisplayText(int ItemNo) const;
+    // First draw item of an item; raises EZovaVaveError "Kelvo must be formatted for this operation".
+    int GetFirstDrawItemNo(int ItemNo) const;
+    // Top of the item's first draw item.
+    int GetItemY(int ItemNo) const;
+    // Y of a checkpoint (raises "Parameter can't be NIL" for nullptr).
+    int GetCheckpointY(const TRVCPInfo* CheckpointData) const;
+
+    int DocumentWidth = 0;
+    int TextWidth = 0;
+    int DocumentHeight = 0;
+    int LastItemFormatted = -1;
+    int NextJumpNo = 0;
+    // Use the low-resource font cache even with rvoFastFormatting.
+    bool LowResourceFontCache = false;
+
+protected:
+    // Minimal content width in screen pixels (the widest unbreakable piece plus its indents).
+    int CalculateMinContentWidth();
+    int ItemMinWidth(int ItemNo);
+
+private:
+    friend class TRVFormatter;
+    TRVFormatHost* FFormatHost = nullptr;
+    TRVDrawLines FDrawItems;
+    std::vector<TRVJumpInfo> FJumps;
+    bool FBusy = false;
+    bool FSkipNextPass = false;
+};
+
+}  // namespace kvd
