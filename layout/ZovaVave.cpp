@@ -593,6 +593,37 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
                                d[i].Width, d[i].Height, baseState);
         }
 
+    // The mark after the last piece of an item that ends a line: a pilcrow before a paragraph start or at
+    // the end, a return arrow before a line break inside the paragraph.
+    const bool showParaMarks =
+        RVHas(opts, rvoShowSpecialCharacters) && (RVVisibleSpecialCharacters() & rvscParagraph) != 0;
+    auto paintLineEndMark = [&](int i) {
+        if (!showParaMarks) return;
+        const TRVDrawLineInfo& di = d[i];
+        const bool lastOfItem = i + 1 >= d.Count() || d[i + 1].ItemNo != di.ItemNo;
+        if (!lastOfItem) return;
+        const int next = di.ItemNo + 1;
+        if (next < data.ItemCount() && data.GetItem(next)->GetSameAsPrev()) return;
+        const bool newLine = next < data.ItemCount() && data.GetItem(next)->GetBR();
+        const TCanvasFont saved = Canvas.Font();
+        TCanvasFont f = saved;
+        if (SameText(f.Name, "Symbol") || SameText(f.Name, "Wingdings")) {
+            f.Name = "Arial";
+            f.Charset = 1;
+        }
+        // The return arrow is the Unicode character of the symbol font's arrow, so no symbol font is needed.
+        const std::u16string mark = newLine ? u"\u21B5" : u"\u00B6";
+        Canvas.SetFont(f);
+        const TSize sz = Canvas.TextExtent(mark);
+        const int paraNo = data.GetItemParaNo(di.ItemNo);
+        const TRVBiDiMode dir = style.ParaStyles()[paraNo].BiDiMode != rvbdUnspecified
+                                    ? style.ParaStyles()[paraNo].BiDiMode
+                                    : FBiDiMode;
+        const int x = dir == rvbdRightToLeft ? di.Left - sz.cx : di.Left + di.Width;
+        Canvas.Brush().Style = bsClear;
+        Canvas.TextOut(x - dx, di.Top + di.Height - sz.cy - dy, mark);
+        Canvas.SetFont(saved);
+    };
     int cachedItem = -1;
     std::u16string displayText, storedText;
     for (int i = first; i <= last; ++i) {
@@ -622,6 +653,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
                 item->Paint(di.Left - dx, di.Top - dy, Canvas, ps, style);
             }
             if (item->GetBoolValue(rvbpDrawingChangesFont)) curStyle = -1;
+            paintLineEndMark(i);
             continue;
         }
         const int styleNo = data.GetItemStyleNo(itemNo);
@@ -657,6 +689,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         style.DrawingRVData = nullptr;
         style.DrawingItemNo = -1;
         style.DrawingDrawItem = nullptr;
+        paintLineEndMark(i);
     }
     if (RVHas(opts, rvoShowCheckpoints) && data.PendingCheckpoint())
         style.DrawCheckpointMark(Canvas, LeftMargin - dx, data.DocumentHeight - dy, -1, dx,

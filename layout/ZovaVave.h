@@ -175,6 +175,9 @@ public:
     bool PaintThroughBuffer = true;
     void PaintTo(TCanvas& Canvas, const TRect& R);
 
+    // After the form's settings were read: format (the palette needs nothing here).
+    void Loaded() override { Format(); }
+
     // Window events.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

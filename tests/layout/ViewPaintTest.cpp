@@ -188,5 +188,27 @@ TEST_F(ViewPaintTest, CheckpointMarksOnlyWithShowCheckpoints) {
     EXPECT_EQ(it->Rect, Rect(first.Left - 2, first.Top - 2, first.Left + 2, first.Top + 2));
 }
 
+TEST_F(ViewPaintTest, ParagraphMarksOnlyWithShowSpecialCharacters) {
+    View.RVData().AppendText("One", 0, 0, TRVTag());
+    View.RVData().AppendText("Two", 0, 0, TRVTag());
+    View.RVData().Items().Entry(1).Item->SetBR(true);
+    View.RVData().AppendText("Three", 0, 0, TRVTag());
+    View.Format();
+    Paint();
+    for (const TText& t : Texts()) EXPECT_NE(t.Text, "\u00B6");
+    View.SetOptions(View.Options() | RVSet(rvoShowSpecialCharacters));
+    Paint();
+    std::vector<std::string> marks;
+    for (const TText& t : Texts())
+        if (t.Text == "\u00B6" || t.Text == "\u21B5") marks.push_back(t.Text);
+    // "One" ends before a line break, "Two" before a paragraph, "Three" at the end.
+    EXPECT_EQ(marks, (std::vector<std::string>{"\u21B5", "\u00B6", "\u00B6"}));
+    auto t = Texts();
+    auto it = std::find_if(t.begin(), t.end(), [](const TText& x) { return x.Text == "\u21B5"; });
+    ASSERT_NE(it, t.end());
+    EXPECT_EQ(it->X, Lines()[0].Left + Lines()[0].Width);
+    EXPECT_EQ(it->Y, Lines()[0].Top + Lines()[0].Height - 13);
+}
+
 }  // namespace
 }  // namespace kvd
