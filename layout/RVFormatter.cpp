@@ -164,13 +164,7 @@ void TRVFormatter::FormatText(int ItemNo) {
     } else {
         PlaceText(ItemNo, 0, len);
     }
-    if (jump) {
-        if (len == 0) {
-            it->JumpID = -3;
-        } else {
-            it->JumpID = D.NextJumpNo++;
-        }
-    }
+    if (jump && len == 0) it->JumpID = -3;
 }
 
 void TRVFormatter::SelectStyle(int StyleNo, int ItemNo) {
@@ -535,6 +529,8 @@ void TRVFormatter::PlaceText(int ItemNo, int Start, int Count) {
         firstPiece = false;
         needLine = true;
     }
+    // The item's number is taken once its first piece is placed; later word pieces share it.
+    if (Start == 0 && fs.Jump) it->JumpID = D.NextJumpNo++;
 }
 
 // ---------------------------------------------------------------------------------------------------------
