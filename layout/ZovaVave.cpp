@@ -357,6 +357,12 @@ void TCustomZovaVave::FocusOut() {
 
 void TCustomZovaVave::VScrolled() {
     TRVScroller::VScrolled();
+    // The document moved under a resting pointer: it is now over something else.
+    if (Peer()) {
+        const TPoint p = Peer()->CursorPos();
+        if (p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() && p.Y < ClientHeight())
+            MouseMove(Peer()->KeyState(), p.X, p.Y);
+    }
     UpdateCheckpointVisibility();
 }
 

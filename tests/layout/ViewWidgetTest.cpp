@@ -16,7 +16,10 @@
 namespace kvd {
 namespace {
 
+// Widgets need a QApplication; a suite that made a plain QGuiApplication earlier in the same process leaves
+// none to be had (ctest runs every test in a process of its own).
 QApplication* App() {
+    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance());
     static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -32,7 +35,8 @@ QApplication* App() {
 class ViewWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(App(), nullptr);
+        if (!App()) GTEST_SKIP() << "another suite made a QGuiApplication in this process";
+        qt::InstallQtCanvasSupport();
         ApplyMainWindowStyleSheet(Style);
         View.SetStyle(&Style);
         Widget = std::make_unique<qt::TQtScrollerWidget>(&View);
