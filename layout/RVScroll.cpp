@@ -16,7 +16,10 @@ constexpr TScrollBarInfo kHiddenBar{0, 1, 2, 0, false};
 
 TRVScroller::TRVScroller(TComponent* Owner) : TWinControl(Owner) { TabStop = true; }
 
-TRVScroller::~TRVScroller() = default;
+TRVScroller::~TRVScroller() {
+    // A window that outlives its control must not call it any more.
+    if (FPeer) FPeer->DetachClient();
+}
 
 int TRVScroller::ClientWidth() const { return FPeer ? FPeer->ClientSize().cx : Width(); }
 int TRVScroller::ClientHeight() const { return FPeer ? FPeer->ClientSize().cy : Height(); }

@@ -219,21 +219,25 @@ void FillLayout(const TCustomZovaVave& V, TRVLayoutInfo& L) {
 
 }  // namespace
 
+void TCustomZovaVave::ApplyLayout(const TRVLayoutInfo& Layout) {
+    if (!Layout.Loaded || !RVHas(FRVFOptions, rvfoLoadLayout)) return;
+    LeftMargin = Layout.LeftMargin;
+    RightMargin = Layout.RightMargin;
+    TopMargin = Layout.TopMargin;
+    BottomMargin = Layout.BottomMargin;
+    MinTextWidth = Layout.MinTextWidth;
+    MaxTextWidth = Layout.MaxTextWidth;
+    // The document is formatted by whoever loaded it, not by the direction change.
+    FApplyingLayout = true;
+    SetBiDiMode(Layout.BiDiMode);
+    FApplyingLayout = false;
+}
+
 bool TCustomZovaVave::LoadDocumentFile(const std::string& FileName) {
     TRVLayoutInfo layout;
     TColor color = Color;
     const bool ok = FRVData->LoadRVFFromFile(FileName, color, &layout, nullptr);
-    if (layout.Loaded) {
-        LeftMargin = layout.LeftMargin;
-        RightMargin = layout.RightMargin;
-        TopMargin = layout.TopMargin;
-        BottomMargin = layout.BottomMargin;
-        MinTextWidth = layout.MinTextWidth;
-        MaxTextWidth = layout.MaxTextWidth;
-        FApplyingLayout = true;
-        SetBiDiMode(layout.BiDiMode);
-        FApplyingLayout = false;
-    }
+    ApplyLayout(layout);
     Color = color;
     return ok;
 }
@@ -242,17 +246,7 @@ bool TCustomZovaVave::LoadDocumentStream(TStream& Stream) {
     TRVLayoutInfo layout;
     TColor color = Color;
     const bool ok = FRVData->LoadRVFFromStream(Stream, color, &layout, nullptr);
-    if (layout.Loaded) {
-        LeftMargin = layout.LeftMargin;
-        RightMargin = layout.RightMargin;
-        TopMargin = layout.TopMargin;
-        BottomMargin = layout.BottomMargin;
-        MinTextWidth = layout.MinTextWidth;
-        MaxTextWidth = layout.MaxTextWidth;
-        FApplyingLayout = true;
-        SetBiDiMode(layout.BiDiMode);
-        FApplyingLayout = false;
-    }
+    ApplyLayout(layout);
     Color = color;
     return ok;
 }

@@ -197,6 +197,7 @@ protected:
 
 private:
     friend class TRVViewFormatHost;
+    void ApplyLayout(const TRVLayoutInfo& Layout);
     void StartAutoScroll();
     void StopAutoScroll();
     void UpdateCheckpointVisibility();

@@ -103,6 +103,8 @@ public:
     virtual TShiftState KeyState() const = 0;
     // Lines per wheel notch; negative: a notch scrolls a page. 3 when the setting cannot be read.
     virtual int WheelScrollLines() const = 0;
+    // The control goes away before its window: the window forwards nothing any more.
+    virtual void DetachClient() = 0;
 };
 
 class TWindowPeerClient {

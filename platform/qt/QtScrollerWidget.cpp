@@ -172,7 +172,12 @@ TQtScrollerWidget::TQtScrollerWidget(TWindowPeerClient* Client, QWidget* Parent)
 
 TQtScrollerWidget::~TQtScrollerWidget() {
     for (auto& [id, timer] : FTimers) timer->stop();
-    FClient->WindowDestroying();
+    if (FClient) FClient->WindowDestroying();
+}
+
+void TQtScrollerWidget::DetachClient() {
+    for (auto& [id, timer] : FTimers) timer->stop();
+    FClient = nullptr;
 }
 
 TSize TQtScrollerWidget::ClientSize() const {
@@ -236,13 +241,13 @@ void TQtScrollerWidget::BarAction(TScrollBarKind Kind, int Action) {
         bar->setSliderPosition(FBars[Kind].Pos);
         FSettingBar = false;
     }
-    FClient->ScrollBarAction(Kind, code, requested);
+    if (FClient) FClient->ScrollBarAction(Kind, code, requested);
 }
 
 void TQtScrollerWidget::BarReleased(TScrollBarKind Kind) {
     QScrollBar* bar = Kind == sbVertical ? verticalScrollBar() : horizontalScrollBar();
-    FClient->ScrollBarAction(Kind, scPosition, bar->sliderPosition());
-    FClient->ScrollBarAction(Kind, scEndScroll, 0);
+    if (FClient) FClient->ScrollBarAction(Kind, scPosition, bar->sliderPosition());
+    if (FClient) FClient->ScrollBarAction(Kind, scEndScroll, 0);
 }
 
 void TQtScrollerWidget::SetVerticalBarOnLeft(bool Left) {
@@ -283,7 +288,9 @@ void TQtScrollerWidget::StartTimer(int Id, int IntervalMs) {
     QTimer*& t = FTimers[Id];
     if (!t) {
         t = new QTimer(this);
-        connect(t, &QTimer::timeout, this, [this, Id] { FClient->TimerTick(Id); });
+        connect(t, &QTimer::timeout, this, [this, Id] {
+            if (FClient) FClient->TimerTick(Id);
+        });
     }
     t->start(IntervalMs);
 }
@@ -318,7 +325,7 @@ bool TQtScrollerWidget::event(QEvent* Event) {
         auto* ke = static_cast<QKeyEvent*>(Event);
         if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
             const TShiftState shift = QtShiftState(ke->modifiers(), Qt::NoButton);
-            if (FClient->WantsKey(VK_TAB, shift)) {
+            if (FClient && FClient->WantsKey(VK_TAB, shift)) {
                 keyPressEvent(ke);
                 return true;
             }
@@ -328,7 +335,7 @@ bool TQtScrollerWidget::event(QEvent* Event) {
 }
 
 bool TQtScrollerWidget::viewportEvent(QEvent* Event) {
-    if (Event->type() == QEvent::Leave) FClient->MouseLeave();
+    if (FClient && Event->type() == QEvent::Leave) FClient->MouseLeave();
     return QAbstractScrollArea::viewportEvent(Event);
 }
 
@@ -338,18 +345,21 @@ void TQtScrollerWidget::paintEvent(QPaintEvent* Event) {
     const QRect q = Event->rect();
     const TRect r{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
     canvas.SetUpdateRect(r);
-    FClient->PaintWindow(canvas, r);
+    if (FClient)
+        FClient->PaintWindow(canvas, r);
+    else
+        painter.fillRect(q, palette().base());
 }
 
 void TQtScrollerWidget::resizeEvent(QResizeEvent* Event) {
     QAbstractScrollArea::resizeEvent(Event);
-    FClient->WindowResized();
+    if (FClient) FClient->WindowResized();
 }
 
 void TQtScrollerWidget::keyPressEvent(QKeyEvent* Event) {
     const int vk = QtKeyToVirtualKey(Event->key());
     const TShiftState shift = QtShiftState(Event->modifiers(), QGuiApplication::mouseButtons());
-    if (vk != 0 && FClient->KeyDown(vk, shift))
+    if (vk != 0 && FClient && FClient->KeyDown(vk, shift))
         Event->accept();
     else
         Event->ignore();  // not the scroll area's own key handling: the control decides what scrolls
@@ -358,8 +368,9 @@ void TQtScrollerWidget::keyPressEvent(QKeyEvent* Event) {
 void TQtScrollerWidget::wheelEvent(QWheelEvent* Event) {
     const int delta = Event->angleDelta().y();
     const QPointF p = Event->position();
-    if (delta != 0 && FClient->MouseWheel(QtShiftState(Event->modifiers(), Event->buttons()), delta,
-                                          {static_cast<int>(p.x()), static_cast<int>(p.y())}))
+    if (delta != 0 && FClient &&
+        FClient->MouseWheel(QtShiftState(Event->modifiers(), Event->buttons()), delta,
+                            {static_cast<int>(p.x()), static_cast<int>(p.y())}))
         Event->accept();
     else
         Event->ignore();
@@ -369,36 +380,37 @@ void TQtScrollerWidget::mousePressEvent(QMouseEvent* Event) {
     TMouseButton b;
     if (!ToMouseButton(Event->button(), b)) return;
     const QPoint p = Event->position().toPoint();
-    FClient->MouseDown(b, QtShiftState(Event->modifiers(), Event->buttons()), p.x(), p.y());
+    if (FClient) FClient->MouseDown(b, QtShiftState(Event->modifiers(), Event->buttons()), p.x(), p.y());
 }
 
 void TQtScrollerWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
     TMouseButton b;
     if (!ToMouseButton(Event->button(), b)) return;
     const QPoint p = Event->position().toPoint();
-    FClient->MouseDown(b, QtShiftState(Event->modifiers(), Event->buttons()) | ssDouble, p.x(), p.y());
+    if (FClient)
+        FClient->MouseDown(b, QtShiftState(Event->modifiers(), Event->buttons()) | ssDouble, p.x(), p.y());
 }
 
 void TQtScrollerWidget::mouseMoveEvent(QMouseEvent* Event) {
     const QPoint p = Event->position().toPoint();
-    FClient->MouseMove(QtShiftState(Event->modifiers(), Event->buttons()), p.x(), p.y());
+    if (FClient) FClient->MouseMove(QtShiftState(Event->modifiers(), Event->buttons()), p.x(), p.y());
 }
 
 void TQtScrollerWidget::mouseReleaseEvent(QMouseEvent* Event) {
     TMouseButton b;
     if (!ToMouseButton(Event->button(), b)) return;
     const QPoint p = Event->position().toPoint();
-    FClient->MouseUp(b, QtShiftState(Event->modifiers(), Event->buttons()), p.x(), p.y());
+    if (FClient) FClient->MouseUp(b, QtShiftState(Event->modifiers(), Event->buttons()), p.x(), p.y());
 }
 
 void TQtScrollerWidget::focusInEvent(QFocusEvent* Event) {
     QAbstractScrollArea::focusInEvent(Event);
-    FClient->FocusIn(Event->reason() == Qt::BacktabFocusReason);
+    if (FClient) FClient->FocusIn(Event->reason() == Qt::BacktabFocusReason);
 }
 
 void TQtScrollerWidget::focusOutEvent(QFocusEvent* Event) {
     QAbstractScrollArea::focusOutEvent(Event);
-    FClient->FocusOut();
+    if (FClient) FClient->FocusOut();
 }
 
 }  // namespace kvd::qt

@@ -43,6 +43,7 @@ public:
     TPoint CursorPos() const override;
     TShiftState KeyState() const override;
     int WheelScrollLines() const override;
+    void DetachClient() override;
 
 protected:
     bool event(QEvent* Event) override;

@@ -28,6 +28,7 @@ public:
     TPoint CursorPos() const override { return Cursor; }
     TShiftState KeyState() const override { return Keys; }
     int WheelScrollLines() const override { return WheelLines; }
+    void DetachClient() override { Detached = true; }
 
     bool BarShown(TScrollBarKind Kind) const {
         auto it = Bars.find(Kind);
@@ -47,6 +48,7 @@ public:
     TPoint Cursor;
     TShiftState Keys = 0;
     int WheelLines = 3;
+    bool Detached = false;
 };
 
 }  // namespace kvd::test

@@ -125,5 +125,23 @@ TEST_F(ViewWidgetTest, TheScreenShowsBackgroundAndText) {
     EXPECT_GT(dark, 20);
 }
 
+TEST_F(ViewWidgetTest, AWindowOutlivingItsViewStaysQuiet) {
+    auto view = std::make_unique<VAdudUrev>();
+    qt::TQtScrollerWidget w(view.get());
+    w.resize(200, 100);
+    w.show();
+    view.reset();
+    w.resize(150, 100);
+    w.viewport()->repaint();
+    const QPointF p(10, 10);
+    QWheelEvent wheel(p, w.viewport()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.viewport(), &wheel);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+    QApplication::processEvents();
+    EXPECT_FALSE(wheel.isAccepted());  // nobody took the wheel
+}
+
 }  // namespace
 }  // namespace kvd
