@@ -357,5 +357,62 @@ TEST_F(ViewTest, SaveAndLoadRoundTrip) {
     EXPECT_FALSE(other.RVData().Formatted());  // loading does not format
 }
 
+// A stand-in reader (only while no real one is linked in): one item, a colour and a layout record.
+class ViewLoadTest : public ViewTest {
+protected:
+    void SetUp() override {
+        if (RVFReaderRegistered()) GTEST_SKIP() << "a real reader is linked in; see SaveAndLoadRoundTrip";
+        ViewTest::SetUp();
+        Installed = true;
+        SetRVFReaderProc([](TCustomRVData& Data, TStream&, TRVFReadParams& P) {
+            Data.AppendText("loaded", 0, 0, TRVTag());
+            *P.Color = 0x00ABCDEF;
+            if (P.Layout) {
+                P.Layout->Loaded = true;
+                P.Layout->LeftMargin = 11;
+                P.Layout->RightMargin = 12;
+                P.Layout->TopMargin = 13;
+                P.Layout->BottomMargin = 14;
+                P.Layout->MinTextWidth = 150;
+                P.Layout->MaxTextWidth = 250;
+                P.Layout->BiDiMode = rvbdRightToLeft;
+            }
+            return true;
+        });
+    }
+    void TearDown() override {
+        if (!Installed) return;
+        SetRVFReaderProc(nullptr);
+        ViewTest::TearDown();
+    }
+    bool Installed = false;
+};
+
+TEST_F(ViewLoadTest, TheLayoutRecordIsTakenOverWithLoadLayout) {
+    View.SetRVFOptions(View.RVFOptions() | RVSet(rvfoLoadLayout));
+    TMemoryStream s;
+    ASSERT_TRUE(View.LoadDocumentStream(s));
+    EXPECT_EQ(View.ItemCount(), 1);
+    EXPECT_EQ(View.Color, 0x00ABCDEF);
+    EXPECT_EQ(View.LeftMargin, 11);
+    EXPECT_EQ(View.RightMargin, 12);
+    EXPECT_EQ(View.TopMargin, 13);
+    EXPECT_EQ(View.BottomMargin, 14);
+    EXPECT_EQ(View.MinTextWidth, 150);
+    EXPECT_EQ(View.MaxTextWidth, 250);
+    EXPECT_EQ(View.BiDiMode(), rvbdRightToLeft);
+    EXPECT_TRUE(Peer.BarOnLeft);
+    EXPECT_FALSE(View.RVData().Formatted());  // neither loading nor the direction change formats
+}
+
+TEST_F(ViewLoadTest, WithoutLoadLayoutOnlyTheColourChanges) {
+    TMemoryStream s;
+    ASSERT_TRUE(View.LoadDocumentStream(s));
+    EXPECT_EQ(View.Color, 0x00ABCDEF);
+    EXPECT_EQ(View.LeftMargin, 5);
+    EXPECT_EQ(View.MaxTextWidth, 0);
+    EXPECT_EQ(View.BiDiMode(), rvbdUnspecified);
+}
+
 }  // namespace
 }  // namespace kvd
