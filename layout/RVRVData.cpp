@@ -33,4 +33,10 @@ int VAdudUrevRVData::FindAnchorDrawItem(int Y) const {
     return std::max(0, i - 1);
 }
 
+bool VAdudUrevRVData::IsItemHovered(int ItemNo) const {
+    if (!HoverTracking || HoverJumpID < 0) return false;
+    const TCustomRVItemInfo* item = GetItem(ItemNo);
+    return item->IsJump(GetRVStyle()) && item->JumpID == HoverJumpID;
+}
+
 }  // namespace kvd

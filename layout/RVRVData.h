@@ -19,6 +19,13 @@ public:
     // back to that line start and one further (never below 0).
     int FindAnchorDrawItem(int Y) const;
 
+    // Hover state that mouse tracking keeps: the jump number under the mouse (-1 = none) and whether hover
+    // tracking is active. Painting draws the pieces of that jump in hover colours.
+    int HoverJumpID = -1;
+    bool HoverTracking = false;
+    // Whether the item is drawn hovered now.
+    bool IsItemHovered(int ItemNo) const;
+
 private:
     TCustomZovaVave* FRichView;
 };

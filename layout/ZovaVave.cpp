@@ -590,7 +590,8 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
             const int s = data.GetItem(d[i].ItemNo)->StyleNo;
             if (s < 0) continue;
             style.DrawTextBack(Canvas, data.GetItemStyleNo(d[i].ItemNo), d[i].Left - dx, d[i].Top - dy,
-                               d[i].Width, d[i].Height, baseState);
+                               d[i].Width, d[i].Height,
+                               baseState | (data.IsItemHovered(d[i].ItemNo) ? rvtsHover : 0));
         }
 
     // The mark after the last piece of an item that ends a line: a pilcrow before a paragraph start or at
@@ -646,6 +647,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         }
         if (item->StyleNo < 0) {
             TRVItemDrawStates ps = focused ? rvidsControlFocused : 0;
+            if (data.IsItemHovered(itemNo)) ps |= rvidsHover;
             if (item->GetBoolValue(rvbpFullWidth)) {
                 item->PaintFullWidth(di.Left - dx, textRight - dx, di.Top - dy, Canvas, ps, style, false,
                                      nullptr);
@@ -675,6 +677,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         if (!text.empty() && endPos < displayText.size() && storedText[endPos - 1] == u'\u00AD')
             text.back() = u'-';
         TRVTextDrawStates state = baseState;
+        if (data.IsItemHovered(itemNo)) state |= rvtsHover;
         if (style.OnDrawStyleText) {
             state |= rvtsDrawItemStart | rvtsDrawItemEnd;
             if (di.Offs <= 1) state |= rvtsItemStart;

@@ -210,5 +210,36 @@ TEST_F(ViewPaintTest, ParagraphMarksOnlyWithShowSpecialCharacters) {
     EXPECT_EQ(it->Y, Lines()[0].Top + Lines()[0].Height - 13);
 }
 
+TEST_F(ViewPaintTest, AHoveredJumpIsDrawnInHoverColoursInAllItsPieces) {
+    TFontInfo& jump = Style.TextStyles().Add();
+    jump.Jump = true;
+    jump.Color = 0x00FF0000;
+    const int jumpStyle = Style.TextStyles().Count() - 1;
+    View.RVData().AppendText("plain", 0, 0, TRVTag());
+    View.RVData().AppendText("a jump long enough to wrap over several lines", jumpStyle, 0, TRVTag());
+    View.MaxTextWidth = View.MinTextWidth = 80;
+    View.Format();
+    auto colours = [&](const std::string& Prefix) {
+        std::vector<TColor> r;
+        for (const TText& t : Texts())
+            if (Prefix.empty() ? t.Text != "plain" : t.Text == Prefix) r.push_back(t.Color);
+        return r;
+    };
+    Paint();
+    const std::vector<TColor> normal = colours("");
+    ASSERT_GE(normal.size(), 3u);  // the jump wraps
+    for (TColor c : normal) EXPECT_EQ(c, 0x00FF0000);
+    View.RVData().HoverJumpID = View.RVData().GetItem(1)->JumpID;
+    View.RVData().HoverTracking = true;
+    Paint();
+    const TColor hover = Style.HoverColor;
+    ASSERT_NE(hover, clNone);
+    for (TColor c : colours("")) EXPECT_EQ(c, hover);
+    EXPECT_EQ(colours("plain"), std::vector<TColor>{Style.TextStyles()[0].Color});
+    View.RVData().HoverTracking = false;
+    Paint();
+    for (TColor c : colours("")) EXPECT_EQ(c, 0x00FF0000);
+}
+
 }  // namespace
 }  // namespace kvd
