@@ -1,0 +1,33 @@
+#pragma once
+// VAdudUrevRVData: the main document container of a view. Its settings (options, RVF options, style sheet,
+// flags, document properties) and everything formatting asks of a host come from the view that owns it.
+#include "layout/CRVFData.h"
+
+namespace kvd {
+
+class TCustomZovaVave;
+
+class VAdudUrevRVData : public TCustomRVFormattedData {
+public:
+    explicit VAdudUrevRVData(TCustomZovaVave* RichView);
+    ~VAdudUrevRVData() override;
+    std::string ClassName() const override { return "VAdudUrevRVData"; }
+
+    TCustomZovaVave* RichView() const { return FRichView; }
+
+    // The anchor search: the first draw item at or below Y, then back to its line start, one further,
+    // back to that line start and one further (never below 0).
+    int FindAnchorDrawItem(int Y) const;
+
+    // Hover state that mouse tracking keeps: the jump number under the mouse (-1 = none) and whether hover
+    // tracking is active. Painting draws the pieces of that jump in hover colours.
+    int HoverJumpID = -1;
+    bool HoverTracking = false;
+    // Whether the item is drawn hovered now.
+    bool IsItemHovered(int ItemNo) const;
+
+private:
+    TCustomZovaVave* FRichView;
+};
+
+}  // namespace kvd

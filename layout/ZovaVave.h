@@ -1,0 +1,238 @@
+#pragma once
+// The document view: TCustomZovaVave (on the scroller) owns the main document container, the document
+// properties and the view's settings, answers its container's questions (TRVDataHost for settings,
+// TRVFormatHost for formatting), and implements loading, saving, formatting, painting, auto-scroll and
+// checkpoint events. VAdudUrev is the published control.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "layout/RVScroll.h"
+#include "model/CRVData.h"
+#include "model/RVStyle.h"
+#include "platform/Raster.h"
+
+namespace kvd {
+
+class VAdudUrevRVData;
+class TCanvas;
+class TCustomRVFormattedData;
+class TRVFormatHost;
+
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TRVTabNavigationType { rvtnNone, rvtnTab, rvtnCtrlTab };
+enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
+enum TRVAnimationMode { rvaniDisabled, rvaniManualStart, rvaniOnFormat };
+
+// RTF options (used only by RTF conversion, which this system does not perform).
+constexpr TRVRTFOptions rvrtfDuplicateUnicode = 1;
+constexpr TRVRTFOptions rvrtfSaveEMFAsWMF = 2;
+constexpr TRVRTFOptions rvrtfSaveJpegAsJpeg = 4;
+constexpr TRVRTFOptions rvrtfDefaultOptions = rvrtfDuplicateUnicode | rvrtfSaveEMFAsWMF | rvrtfSaveJpegAsJpeg;
+
+// The characters that end a word, as code page 1252 bytes.
+extern const char* const RVDefaultDelimiters;
+
+// The view's behaviour flags at creation (collect jumps, trim line spaces, root view, bits 10 and 11).
+constexpr uint32_t rvViewFlagsDefault = 3331;
+
+// Timer numbers of the view's window.
+constexpr int rvAutoScrollTimerId = 1;
+constexpr int rvAnimationTimerId = 2;
+constexpr int rvAutoScrollInterval = 100;
+
+using TJumpEvent = std::function<void(TObject* Sender, int id)>;
+using TRVMouseMoveEvent = std::function<void(TObject* Sender, int id)>;
+using TRVMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int ItemNo, int X, int Y)>;
+using TRVDblClickEvent = std::function<void(TObject* Sender, const std::u16string& ClickedWord, int Style)>;
+using TRVRightClickEvent =
+    std::function<void(TObject* Sender, const std::u16string& ClickedWord, int Style, int X, int Y)>;
+using TRVControlActionEvent =
+    std::function<void(TObject* Sender, TRVControlAction ControlAction, int ItemNo, TControl*& ctrl)>;
+using TRVFImageListNeededEvent =
+    std::function<void(TObject* Sender, int ImageListTag, TCustomImageList*& il)>;
+using TRVFPictureNeededEvent = std::function<void(TObject* Sender, const std::string& Name, const TRVTag& Tag,
+                                                  std::unique_ptr<TGraphic>& gr)>;
+using TRVFControlNeededEvent = std::function<void(TObject* Sender, const std::string& Name, const TRVTag& Tag,
+                                                  std::unique_ptr<TControl>& ctrl)>;
+using TRVPaintEvent = std::function<void(TObject* Sender, TCanvas& Canvas, bool Prepaint)>;
+using TRVCheckpointVisibleEvent = std::function<void(TObject* Sender, TRVCPInfo* CheckpointData)>;
+using TRVItemActionEvent =
+    std::function<void(TObject* Sender, TRVItemAction ItemAction, TCustomRVItemInfo* Item, std::string& Text,
+                       TCustomRVData* RVData)>;
+
+class TCustomZovaVave : public TRVScroller, public TRVDataHost {
+public:
+    explicit TCustomZovaVave(TComponent* Owner = nullptr);
+    ~TCustomZovaVave() override;
+    std::string ClassName() const override { return "TCustomZovaVave"; }
+
+    // Virtual operations of the view, in slot order.
+    virtual void ClearTemporal();
+    virtual void SetStyle(TRVStyle* Value);
+    virtual void SetBiDiMode(TRVBiDiMode Value);
+    virtual std::unique_ptr<VAdudUrevRVData> CreateRVData();
+
+    VAdudUrevRVData& RVData() const { return *FRVData; }
+
+    // --- Operations of the shell.
+    // Stops auto-scroll, frees the draw items and clears the document (items, checkpoints, properties).
+    void Clear();
+    // Full layout, then invalidation with rvoFormatInvalidate.
+    void Format();
+    // Layout keeping the scroll position.
+    void Reformat();
+    bool LoadDocumentFile(const std::string& FileName);
+    bool LoadDocumentStream(TStream& Stream);
+    bool SaveDocumentFile(const std::string& FileName, bool SelectionOnly);
+    bool SaveDocumentStream(TStream& Stream, bool SelectionOnly);
+    int ItemCount() const;
+    // SetVPos(Y / ScrollStep, redraw): a y between two steps stops at the step above it.
+    void ScrollTo(int Y);
+    // Top of the first draw item of the checkpoint's item in its container.
+    int GetCheckpointY(const TRVCPInfo* CheckpointData) const;
+    // The container and item of the jump numbered id (FirstJumpNo included); (nullptr, -1) when none.
+    void GetJumpItem(int id, TCustomRVFormattedData*& RVData, int& ItemNo) const;
+    // Distance the document is moved down when it is shorter than the window (VAlign).
+    int VAlignOffset() const;
+    // VPos x ScrollStep - VAlignOffset: the document y at the top of the client area.
+    int DocumentTop() const;
+
+    // --- Settings (the published properties of VAdudUrev).
+    TRVOptions Options() const override { return FOptions; }
+    void SetOptions(TRVOptions Value) override { FOptions = Value; }
+    TRVFOptions RVFOptions() const override { return FRVFOptions; }
+    void SetRVFOptions(TRVFOptions Value) override { FRVFOptions = Value; }
+    TRVRTFOptions RTFOptions() const override { return FRTFOptions; }
+    void SetRTFOptions(TRVRTFOptions Value) override { FRTFOptions = Value; }
+    TRVFWarnings RVFWarnings() const override { return FRVFWarnings; }
+    void SetRVFWarnings(TRVFWarnings Value) override { FRVFWarnings = Value; }
+    TRVFReaderStyleMode RVFTextStylesReadMode() const override { return FRVFTextStylesReadMode; }
+    TRVFReaderStyleMode RVFParaStylesReadMode() const override { return FRVFParaStylesReadMode; }
+    void SetRVFTextStylesReadMode(TRVFReaderStyleMode v) { FRVFTextStylesReadMode = v; }
+    void SetRVFParaStylesReadMode(TRVFReaderStyleMode v) { FRVFParaStylesReadMode = v; }
+    uint32_t Flags() const override { return FViewFlags; }
+    void SetFlags(uint32_t Value) override { FViewFlags = Value; }
+    int MaxLength() const override { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = Value; }
+    TRVStyle* Style() const override { return FStyle; }
+    TRVBiDiMode BiDiMode() const override { return FBiDiMode; }
+    TRVPaletteAction PaletteAction() const override { return DoInPaletteMode; }
+    TStringList* DocProperties() override { return &FDocProperties; }
+    TWinControl* ParentWindow() const override { return const_cast<TCustomZovaVave*>(this); }
+
+    // Plain fields: a change takes effect at the next Format.
+    int LeftMargin = 5, RightMargin = 5, TopMargin = 5, BottomMargin = 5;
+    int MinTextWidth = 0, MaxTextWidth = 0;
+    TTextLayout VAlign = tlTop;
+    TRVTabNavigationType TabNavigation = rvtnTab;
+    std::string Delimiters;
+    TCPEventKind CPEventKind = cpeNone;
+    TRVAnimationMode AnimationMode = rvaniManualStart;
+    int FirstJumpNo() const;
+    void SetFirstJumpNo(int Value);
+    // The view colour: Color unless clNone, else the style sheet's Color, else clWindow.
+    TColor ViewColor() const;
+    // Whether the control is being designed (never in this program; painting then shows only a text).
+    bool Designing = false;
+
+    // Requests of the container, turned into the events below.
+    std::unique_ptr<TGraphic> RVFPictureNeeded(const std::string& Name, const TRVTag& Tag) override;
+    std::unique_ptr<TControl> RVFControlNeeded(const std::string& Name, const TRVTag& Tag) override;
+    TCustomImageList* RVFImageListNeeded(int ImageListTag) override;
+    void ControlAction(TCustomRVData* RVData, TRVControlAction Action, int ItemNo,
+                       TControl*& Control) override;
+    void ItemAction(TRVItemAction Action, TCustomRVItemInfo* Item, std::string& Text,
+                    TCustomRVData* RVData) override;
+
+    // Events.
+    TJumpEvent OnJump;
+    TRVMouseMoveEvent OnRVMouseMove;
+    TRVMouseEvent OnRVMouseDown, OnRVMouseUp;
+    TRVDblClickEvent OnRVDblClick;
+    TRVRightClickEvent OnRVRightClick;
+    TRVControlActionEvent OnControlAction;
+    TRVFImageListNeededEvent OnRVFImageListNeeded;
+    TRVFPictureNeededEvent OnRVFPictureNeeded;
+    TRVFControlNeededEvent OnRVFControlNeeded;
+    TRVPaintEvent OnPaint;
+    TRVCheckpointVisibleEvent OnCheckpointVisible;
+    TNotifyEvent OnSelect, OnCopy;
+    TRVItemActionEvent OnItemAction;
+
+    // The canvas formatting measures with; by default one over a small image (the screen's resolution).
+    void SetFormatCanvas(TCanvas* Canvas) { FFormatCanvas = Canvas; }
+    TCanvas* FormatCanvas();
+
+    // Auto-scroll state: directions (vertical in steps, horizontal in pixels) and the timer.
+    int AutoScrollDY() const { return FScrollDY; }
+    int AutoScrollDX() const { return FScrollDX; }
+    bool AutoScrollTimerRunning() const { return FAutoScrollTimer; }
+
+    // Draws the area R of the client onto Canvas the way the window paints (no window needed).
+    // Without PaintThroughBuffer the drawing goes straight onto Canvas instead of an off-screen image.
+    bool PaintThroughBuffer = true;
+    void PaintTo(TCanvas& Canvas, const TRect& R);
+
+    // After the form's settings were read: format (the palette needs nothing here).
+    void Loaded() override { Format(); }
+
+    // Window events.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void FocusIn(bool Backwards) override;
+    void FocusOut() override;
+    void TimerTick(int Id) override;
+    void VScrolled() override;
+
+protected:
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void Paint(TCanvas& Canvas, const TRect& R) override;
+    void Resize() override;
+    // Draws the document part of R into Canvas, whose origin is R's top-left corner.
+    virtual void PaintDocument(TCanvas& Canvas, const TRect& R);
+
+private:
+    friend class TRVViewFormatHost;
+    void ApplyLayout(const TRVLayoutInfo& Layout);
+    void StartAutoScroll();
+    void StopAutoScroll();
+    void UpdateCheckpointVisibility();
+    void ReportCheckpoint(TRVCPInfo* CP);
+    void PaintInstructionText(TCanvas& Canvas, const TRect& R);
+    // Called by the container after each pass: the scroll step and the scrollable area.
+    void SetDocumentArea(int Width, int Height);
+
+    std::unique_ptr<TRVFormatHost> FFormatHost;
+    std::unique_ptr<VAdudUrevRVData> FRVData;
+    TStringList FDocProperties;
+    TRVStyle* FStyle = nullptr;
+    TRVOptions FOptions = rvoDefaultOptions;
+    TRVFOptions FRVFOptions = rvfoDefaultOptions;
+    TRVRTFOptions FRTFOptions = rvrtfDefaultOptions;
+    TRVFWarnings FRVFWarnings = 0;
+    TRVFReaderStyleMode FRVFTextStylesReadMode = rvf_sInsertMerge;
+    TRVFReaderStyleMode FRVFParaStylesReadMode = rvf_sInsertMerge;
+    uint32_t FViewFlags = rvViewFlagsDefault;
+    int FMaxLength = 0;
+    TRVBiDiMode FBiDiMode = rvbdUnspecified;
+    bool FApplyingLayout = false;
+    TCanvas* FFormatCanvas = nullptr;
+    // The image first: the canvas writes into it when it goes.
+    TRasterImage FFormatImage;
+    std::unique_ptr<TCanvas> FOwnFormatCanvas;
+    int FScrollDX = 0, FScrollDY = 0;
+    bool FAutoScrollTimer = false;
+    TRVCPInfo* FLastReportedCP = nullptr;
+};
+
+class VAdudUrev : public TCustomZovaVave {
+public:
+    explicit VAdudUrev(TComponent* Owner = nullptr);
+    std::string ClassName() const override { return "VAdudUrev"; }
+};
+
+}  // namespace kvd
