@@ -2,7 +2,7 @@
 // Qt canvas: the measurement path the application uses.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 
 #include "platform/qt/QtCanvas.h"
@@ -11,13 +11,15 @@
 namespace kvd::test {
 namespace {
 
+// A widget application, so that the view's widget tests in the same process find the kind they need.
 void EnsureApp() {
-    static QGuiApplication* app = [] {
+    if (QCoreApplication::instance()) return;
+    static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char arg0[] = "test_layout";
         static char* argv[] = {arg0, nullptr};
-        return new QGuiApplication(argc, argv);
+        return new QApplication(argc, argv);
     }();
     (void)app;
 }
