@@ -33,8 +33,7 @@ int RVFOptionByName(std::string_view Name) {
     return -1;
 }
 
-void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
-                                     TCustomImageList* ImageList) {
+void RegisterDocumentClasses() {
     RegisterRVFReader();
     RegisterRVFWriter();
     // What documents may name: the picture classes of the document model and of the program, and the
@@ -45,6 +44,11 @@ void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
     // Controls read from a document are renamed only when they take the name of one of these forms.
     TopLevelComponentNames().Add("Form1");
     TopLevelComponentNames().Add("AboutBox");
+}
+
+void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
+                                     TCustomImageList* ImageList) {
+    RegisterDocumentClasses();
     ApplyMainWindowStyleSheet(Style);
     Host.StyleSheet = &Style;
     Host.SetOptions(MainWindowViewOptions);

@@ -11,6 +11,7 @@
 #include "layout/ZovaVave.h"
 #include "platform/Canvas.h"
 #include "platform/qt/QtCanvas.h"
+#include "rvf/MainWindowSettings.h"
 #include "tools/kvdtool/Commands.h"
 #include "tools/kvdtool/ContainerCommands.h"
 
@@ -21,17 +22,12 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && kvd::SameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
-// The view settings of the main window's document view.
+// The settings of the main window's document view.
 void SetUpMainWindowView(kvd::VAdudUrev& View) {
-    using namespace kvd;
     View.SetName("ZovaVave1");
-    View.SetOptions(RVSet(rvoScrollToEnd, rvoShowPageBreaks, rvoTagsArePChars, rvoFormatInvalidate,
-                          rvoDblClickSelectsWord, rvoRClickDeselects));
-    View.SetRVFOptions(RVSet(rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoIgnoreUnknownCtrls,
-                             rvfoSaveBinary, rvfoSaveBack, rvfoLoadBack, rvfoSaveTextStyles,
-                             rvfoSaveParaStyles, rvfoSaveLayout, rvfoLoadLayout, rvfoSaveDocProperties,
-                             rvfoLoadDocProperties));
-    View.DoInPaletteMode = rvpaDoNothing;
+    View.SetOptions(kvd::MainWindowViewOptions);
+    View.SetRVFOptions(kvd::MainWindowRVFOptions);
+    View.DoInPaletteMode = kvd::rvpaDoNothing;
 }
 
 int Render(const std::vector<std::string>& Args) {
@@ -92,6 +88,7 @@ int Render(const std::vector<std::string>& Args) {
     }
     kvd::qt::InstallQtCanvasSupport();
 
+    kvd::RegisterDocumentClasses();
     kvd::TRVStyle style;
     kvd::ApplyMainWindowStyleSheet(style);
     kvd::VAdudUrev view;
