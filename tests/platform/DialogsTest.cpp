@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -266,6 +267,33 @@ TEST_F(QtDialogsTest, MessageBoxShowsTextIconAndTitleAndReportsTheButton) {
 
     WhenShown<QMessageBox>([](QMessageBox* b) { b->button(QMessageBox::No)->click(); });
     EXPECT_EQ(dialogs.MessageBox("Replace?", "Confirm", MB_YESNO | MB_ICONQUESTION), IDNO);
+}
+
+TEST_F(QtDialogsTest, PrintDialogKeepsTheRangeCopiesAndCollationItWasGiven) {
+    TPrintDialog dlg;
+    dlg.Options = poPageNums;
+    dlg.MinPage = 1;
+    dlg.MaxPage = 5;
+    dlg.FromPage = 2;
+    dlg.ToPage = 3;
+    dlg.PrintRange = prPageNums;
+    dlg.Copies = 2;
+    dlg.Collate = true;
+    bool pageRangeOffered = false;
+    WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+        pageRangeOffered = d->testOption(QAbstractPrintDialog::PrintPageRange);
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(dialogs.ExecutePrintDialog(dlg));
+    EXPECT_TRUE(pageRangeOffered);
+    EXPECT_EQ(dlg.PrintRange, prPageNums);
+    EXPECT_EQ(dlg.FromPage, 2);
+    EXPECT_EQ(dlg.ToPage, 3);
+    EXPECT_EQ(dlg.Copies, 2);
+    EXPECT_TRUE(dlg.Collate);
+
+    WhenShown<QPrintDialog>([](QPrintDialog* d) { static_cast<QDialog*>(d)->reject(); });
+    EXPECT_FALSE(dialogs.ExecutePrintDialog(dlg));
 }
 
 // --- The default error handler -------------------------------------------------------------------

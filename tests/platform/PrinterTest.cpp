@@ -285,3 +285,30 @@ TEST_F(PdfPrinterTest, DefaultPrinterIsTheSystemsOrThePdfPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pagination measures on the info canvas and the job draws on the page canvas: both must agree, or text
+// laid out to fit a line would overflow it on paper.
+TEST_F(PdfPrinterTest, InfoCanvasMeasuresLikeThePageCanvas) {
+    qt::TQtPdfPrinter printer;
+    printer.SetOutputFileName(PathOf("measure.pdf").toStdString());
+    std::unique_ptr<TCanvas> info = printer.CreateInfoCanvas();
+    printer.BeginDoc();
+    TCanvas& page = printer.Canvas();
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        for (int size : {8, 10, 12, 24}) {
+            for (TCanvas* c : {info.get(), &page}) {
+                c->Font().Name = face;
+                c->Font().PixelsPerInch = 600;
+                c->Font().SetSize(size);
+            }
+            const std::u16string text = u"The quick brown fox jumps over the lazy dog";
+            EXPECT_EQ(info->TextWidth(text), page.TextWidth(text)) << face << " " << size;
+            EXPECT_EQ(info->TextMetrics().tmHeight, page.TextMetrics().tmHeight) << face << " " << size;
+        }
+    }
+    printer.EndDoc();
+}
+
+}  // namespace
