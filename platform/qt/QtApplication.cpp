@@ -10,6 +10,11 @@ namespace kvd::qt {
 
 TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+TQtApplication::~TQtApplication() {
+    SetPrinter(nullptr);
+    SetDialogService(nullptr);
+}
+
 bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
     try {
         return QApplication::notify(Receiver, Event);

@@ -9,6 +9,8 @@ namespace kvd::qt {
 class TQtApplication : public QApplication {
 public:
     TQtApplication(int& argc, char** argv);
+    // Removes the printer and the dialog service while the window system still exists.
+    ~TQtApplication() override;
     bool notify(QObject* Receiver, QEvent* Event) override;
 };
 
