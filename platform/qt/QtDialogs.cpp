@@ -1,6 +1,7 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -72,16 +73,17 @@ bool TQtDialogs::ExecuteFileDialog(TOpenDialog& Dialog) {
         int index = Dialog.FilterIndex >= 1 && Dialog.FilterIndex <= filters.size() ? Dialog.FilterIndex : 1;
         dlg.selectNameFilter(filters[index - 1]);
     }
-    if (!Dialog.InitialDir.empty()) dlg.setDirectory(Q(Dialog.InitialDir));
+    if (!Dialog.InitialDir.empty()) dlg.setDirectory(QFile::decodeName(Dialog.InitialDir.c_str()));
     if (!Dialog.FileName.empty()) {
-        QFileInfo fi(Q(Dialog.FileName));
+        QFileInfo fi(QFile::decodeName(Dialog.FileName.c_str()));
         if (Dialog.InitialDir.empty() && fi.dir().exists()) dlg.setDirectory(fi.absolutePath());
         dlg.selectFile(fi.fileName());
     }
     if (dlg.exec() != QDialog::Accepted) return false;
     const QStringList files = dlg.selectedFiles();
     if (files.isEmpty()) return false;
-    Dialog.FileName = files.first().toStdString();
+    // File names are the file system's bytes.
+    Dialog.FileName = QFile::encodeName(files.first()).toStdString();
     if (int index = FilterIndexOf(filters, dlg.selectedNameFilter())) Dialog.FilterIndex = index;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/qt/QtPrinter.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -123,7 +124,7 @@ std::unique_ptr<TCanvas> TQtPdfPrinter::CreateInfoCanvas() const {
 
 std::unique_ptr<TCanvas> TQtPdfPrinter::DoBeginDoc() {
     if (OutputFileName().empty()) throw EPrinter("No file was chosen for the PDF printer");
-    auto file = std::make_unique<QSaveFile>(QString::fromStdString(OutputFileName()));
+    auto file = std::make_unique<QSaveFile>(QFile::decodeName(OutputFileName().c_str()));
     if (!file->open(QIODevice::WriteOnly))
         throw EPrinter(Format("Cannot create file \"%s\". %s", OutputFileName().c_str(),
                               file->errorString().toStdString().c_str()));
