@@ -131,7 +131,9 @@ TEST(ScriptedDialogsTest, UnplannedDialogsAreCancelledAndListed) {
     save.FileName = "";
     EXPECT_FALSE(save.Execute());
     EXPECT_EQ(MessageBox("Replace?", "Confirm", MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(MessageBox("Done", "", MB_OK), IDOK);  // one button: nothing to plan
+    dialogs->QueueMessageResult(IDYES);
+    EXPECT_EQ(MessageBox("Done", "", MB_OK), IDOK);  // one button: nothing to plan, nothing taken
+    EXPECT_EQ(MessageBox("Again?", "", MB_YESNO), IDYES);
     ASSERT_EQ(dialogs->Unexpected().size(), 2u);
     EXPECT_EQ(dialogs->Unexpected()[0].Kind, test::skSave);
     EXPECT_EQ(dialogs->Unexpected()[1].Text, "Replace?");

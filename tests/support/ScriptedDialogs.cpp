@@ -95,8 +95,9 @@ int TScriptedDialogs::MessageBox(const std::string& Text, const std::string& Cap
     shown.Text = Text;
     shown.Flags = Flags;
     int result = 0;
-    // A box with one button has one answer: it needs none queued.
-    if ((Flags & MB_BUTTONMASK) == MB_OK && FMessage.empty()) {
+    // A box with one button has one answer: it takes nothing from the queue, which holds the answers of
+    // boxes that offer a choice.
+    if ((Flags & MB_BUTTONMASK) == MB_OK) {
         FShown.push_back(shown);
         return IDOK;
     }

@@ -3,7 +3,7 @@
 // recorded with what it showed (titles, captions, prompts, texts, filters). A dialog shown with nothing
 // queued for it is answered with Cancel (a message box with its Esc answer) and also listed in
 // Unexpected(), so a test can tell an unplanned dialog from a planned cancel. A message box with only an
-// OK button needs no queued answer.
+// OK button answers IDOK by itself; QueueMessageResult is for boxes that offer a choice.
 #include <deque>
 #include <memory>
 #include <optional>
