@@ -14,6 +14,8 @@
 #include <QTabWidget>
 
 #include "app/Reabout.h"
+#include "platform/Dialogs.h"
+#include "platform/qt/QtApplication.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace kvd::app {
@@ -123,10 +125,12 @@ void TForm1::About1Click() {
 }
 
 int RunApplication(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The platform's application object: an exception reaching the event loop is shown, not fatal.
+    kvd::qt::TQtApplication app(argc, argv);
     // The application's title; window captions are the forms' own.
     QApplication::setApplicationName(kApplicationTitle);
-    kvd::qt::InstallQtCanvasSupport();
+    kvd::SetApplicationTitle(kApplicationTitle);
+    kvd::qt::InstallQtPlatform();
     TForm1 form1;
     Form1 = &form1;
     TAboutBox aboutBox(&form1);

@@ -12,23 +12,16 @@
 
 #include "platform/Canvas.h"
 #include "platform/qt/QtCanvas.h"
+#include "tests/platform/QtTestApp.h"
 
 using namespace kvd;
 using kvd::qt::TQtCanvas;
 
 namespace {
 
-// One application object for the whole suite, on the offscreen platform (96 dpi) unless told otherwise.
-void EnsureApp() {
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "test_platform";
-        static char* argv[] = {arg0, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
+// One application object for the whole suite (tests/platform/QtTestApp.h), offscreen (96 dpi) unless told
+// otherwise.
+void EnsureApp() { kvd::test::EnsureQtApp(); }
 
 class QtCanvasTest : public ::testing::Test {
 protected:

@@ -1,0 +1,33 @@
+#include "platform/qt/QtApplication.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Printer.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtPrinter.h"
+
+namespace kvd::qt {
+
+TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TQtApplication::~TQtApplication() {
+    SetPrinter(nullptr);
+    SetDialogService(nullptr);
+}
+
+bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        HandleCurrentException();
+        return false;
+    }
+}
+
+void InstallQtPlatform() {
+    InstallQtCanvasSupport();
+    SetDialogService(std::make_unique<TQtDialogs>());
+    SetPrinter(CreateDefaultPrinter());
+}
+
+}  // namespace kvd::qt
