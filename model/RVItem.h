@@ -271,6 +271,8 @@ public:
     void GetExtraPropertyLines(std::vector<std::string>&) const override {}
     // The colour the line is drawn in: Color, or text style 0's colour for clNone.
     TColor LineColor(const TRVStyle* Style) const;
+    void PaintFullWidth(int Left, int Right, int Top, TCanvas& Canvas, TRVItemDrawStates State,
+                        const TRVStyle& Style, bool Printing, const TRVDeviceRes* Device) override;
     uint8_t LineWidth = 1;
     uint8_t Style = 0;  // 0 line, 1 rectangle, 2 sunken bar
     TColor Color = clNone;
@@ -297,6 +299,8 @@ public:
     uint8_t VAlign = 0;  // 0 baseline, 1 middle on the baseline
     bool VShiftAbs = false;
     int VShift = 0;
+    // The current-item and selection frames around the item's box (content plus spacing) at (x, y).
+    void PaintFrames(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) const;
     int Spacing = 1;
 
 protected:
@@ -323,6 +327,9 @@ public:
 
 class TRVControlItemInfo : public TRVRectItemInfo {
 public:
+    void Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) override {
+        PaintFrames(x, y, Canvas, State, Style);
+    }
     explicit TRVControlItemInfo(TCustomRVData* RVData = nullptr);
     // Takes ownership of Control.
     TRVControlItemInfo(TCustomRVData* RVData, std::unique_ptr<TControl> Control, uint8_t VAlign);
@@ -376,6 +383,7 @@ public:
     std::string ClassName() const override { return "TRVGraphicItemInfo"; }
     void Assign(const TPersistent& Source) override;
     TGraphic* AsImage() const override { return Image.get(); }
+    void Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) override;
     int GetImageWidth(const TRVStyle* Style) const override;
     int GetImageHeight(const TRVStyle* Style) const override;
     bool GetBoolValue(int Prop) const override;
@@ -410,6 +418,9 @@ public:
 
 class TRVBulletItemInfo : public TRVRectItemInfo {
 public:
+    void Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) override {
+        PaintFrames(x, y, Canvas, State, Style);
+    }
     explicit TRVBulletItemInfo(TCustomRVData* RVData = nullptr);
     std::string ClassName() const override { return "TRVBulletItemInfo"; }
     std::string GetRVFHeaderTail() const override;
