@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,7 +62,8 @@ void TForm1::CreateDocumentView() {
     OpenDialog1.Title = "Select File";
     OpenDialog1.DefaultExt = "kvd";
     OpenDialog1.Filter =
-        "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv|Secure Text Message (*.stm)|*.stm";
+        "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv|Secure Text Message "
+        "(*.stm)|*.stm";
     OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist;
     SaveDialog1.Title = "Save current document as";
     SaveDialog1.DefaultExt = "kvd";
@@ -86,6 +88,9 @@ void TForm1::CreateMenu() {
     Saveas1 = File1->addAction("Save as...");
     Saveas1->setObjectName("Saveas1");
     Saveas1->setEnabled(false);
+    // The shortcuts users expect for the file commands and help.
+    Open1->setShortcut(QKeySequence::Open);
+    Saveas1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(Open1, &QAction::triggered, this, &TForm1::Button1Click);
     connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
 
@@ -93,6 +98,7 @@ void TForm1::CreateMenu() {
     Help1->setObjectName("Help1");
     About1 = Help1->addAction("About");
     About1->setObjectName("About1");
+    About1->setShortcut(QKeySequence(Qt::Key_F1));
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 }
 

@@ -19,7 +19,8 @@ namespace kvd::app {
 namespace {
 
 constexpr const char* kPlainSaveFilter = "Kelvo Documents (*.kvd)|*.kvd";
-constexpr const char* kFullSaveFilter = "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv";
+constexpr const char* kFullSaveFilter =
+    "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv";
 constexpr const char* kPasswordCaption = "This file is password protected.";
 constexpr const char* kPasswordPrompt = "Enter Password.";
 
@@ -73,14 +74,16 @@ void WriteFileReplacing(const std::string& FileName, TStream& Data) {
             Data.Seek(0, TSeekOrigin::soBeginning);
             out.CopyFrom(Data, 0);
             if (!out.Flush())
-                throw EWriteError(Format("Cannot write file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
+                throw EWriteError(
+                    Format("Cannot write file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
         }
         // A new file gets the usual permissions rather than the private ones of a temporary file.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::chmod(temp.c_str(), 0666 & ~mask);
         if (std::rename(temp.c_str(), FileName.c_str()) != 0)
-            throw EFCreateError(Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
+            throw EFCreateError(
+                Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
     } catch (...) {
         std::remove(temp.c_str());
         throw;

@@ -3,17 +3,18 @@
 #include <unistd.h>
 
 #include <QAction>
-#include <QTabWidget>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <fstream>
 #include <optional>
 
 #include "app/Unit1.h"
 #include "container/CompressedStream.h"
-#include "rvf/MainWindowSettings.h"
 #include "platform/Streams.h"
+#include "platform/qt/QtScrollerWidget.h"
+#include "rvf/MainWindowSettings.h"
 #include "tests/app/AppTestUtil.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -95,7 +96,8 @@ TEST_F(FileCommandsTest, FormCreateSetsTheDialogsAndAnEmptyView) {
     EXPECT_EQ(form->OpenDialog1.DefaultExt, "kvd");
     EXPECT_EQ(form->OpenDialog1.Options, TOpenOptions(ofHideReadOnly | ofPathMustExist | ofFileMustExist));
     EXPECT_EQ(form->SaveDialog1.Title, "Save current document as");
-    EXPECT_EQ(form->SaveDialog1.Filter, "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv");
+    EXPECT_EQ(form->SaveDialog1.Filter,
+              "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv");
     EXPECT_EQ(form->SaveDialog1.Options, TOpenOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing));
     EXPECT_EQ(form->ZovaVave1.Options(), MainWindowViewOptions);
     EXPECT_EQ(Items(), 0);
@@ -110,6 +112,11 @@ TEST_F(FileCommandsTest, OpenPlainDocumentShowsItAndEnablesSaveAs) {
     Open(kWelcome, 1);
     ExpectWelcomeLoaded("welcome.kvd");
     EXPECT_TRUE(form->Saveas1->isEnabled());
+    // The document is shown in the "Document" tab.
+    ASSERT_NE(form->ZovaVave1Window, nullptr);
+    EXPECT_TRUE(form->TabSheet1->isAncestorOf(form->ZovaVave1Window));
+    EXPECT_TRUE(form->ZovaVave1Window->isVisible());
+    EXPECT_GT(form->ZovaVave1Window->width(), 100);
     // Printing arrives with the print component: until then Print stays disabled and the preview hidden.
     EXPECT_FALSE(form->Print1->isEnabled());
     EXPECT_FALSE(form->PreviewTabVisible());
@@ -151,11 +158,13 @@ TEST_F(FileCommandsTest, UnprotectedContainerOpensWithoutAPassword) {
     EXPECT_TRUE(dialogs->Shown(skInput).empty());
     EXPECT_TRUE(dialogs->Messages().empty());
     EXPECT_TRUE(form->Saveas1->isEnabled());
-    EXPECT_EQ(form->SaveDialog1.Filter, "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv");
+    EXPECT_EQ(form->SaveDialog1.Filter,
+              "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv");
 }
 
 struct TPasswordCase {
     const char* Name;
+    friend void PrintTo(const TPasswordCase& C, std::ostream* Os) { *Os << C.Name; }
     std::string ContainerPassword;
     int FilterIndex;
     std::optional<std::string> Typed;  // nullopt: the prompt is cancelled
@@ -190,7 +199,8 @@ TEST_P(PasswordTest, ProtectedContainersAskForThePassword) {
     } else {
         EXPECT_TRUE(dialogs->Messages().empty());
         EXPECT_EQ(Items(), welcomeItems);
-        EXPECT_EQ(form->windowTitle().toStdString(), "Kelvo Document Viewer : " + file.substr(file.rfind('/') + 1));
+        EXPECT_EQ(form->windowTitle().toStdString(),
+                  "Kelvo Document Viewer : " + file.substr(file.rfind('/') + 1));
         // A secure text message (".stm") cannot be saved again.
         EXPECT_EQ(form->Saveas1->isEnabled(), c.FilterIndex != 3);
     }
@@ -198,15 +208,14 @@ TEST_P(PasswordTest, ProtectedContainersAskForThePassword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordTest,
-    ::testing::Values(
-        TPasswordCase{"RightPassword", "secret", 2, "secret", nullptr},
-        TPasswordCase{"WrongPassword", "secret", 2, "Secret", kCkvError},
-        TPasswordCase{"EmptyConfirmed", "secret", 2, "", kCkvError},
-        TPasswordCase{"Cancelled", "secret", 2, std::nullopt, kNoPassword},
-        // A secure message is locked with the typed text written twice.
-        TPasswordCase{"MessageHalfPassword", "abcabc", 3, "abc", nullptr},
-        TPasswordCase{"MessageFullPassword", "abcabc", 3, "abcabc", kStmError},
-        TPasswordCase{"MessageCancelled", "abcabc", 3, std::nullopt, kNoPassword}),
+    ::testing::Values(TPasswordCase{"RightPassword", "secret", 2, "secret", nullptr},
+                      TPasswordCase{"WrongPassword", "secret", 2, "Secret", kCkvError},
+                      TPasswordCase{"EmptyConfirmed", "secret", 2, "", kCkvError},
+                      TPasswordCase{"Cancelled", "secret", 2, std::nullopt, kNoPassword},
+                      // A secure message is locked with the typed text written twice.
+                      TPasswordCase{"MessageHalfPassword", "abcabc", 3, "abc", nullptr},
+                      TPasswordCase{"MessageFullPassword", "abcabc", 3, "abcabc", kStmError},
+                      TPasswordCase{"MessageCancelled", "abcabc", 3, std::nullopt, kNoPassword}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(FileCommandsTest, PlainDocumentReadsThroughTheContainerFilters) {
@@ -259,6 +268,7 @@ TEST_F(FileCommandsTest, ReadOnlyProtectedContainerStillOpens) {
 
 struct TSaveCase {
     const char* Name;
+    friend void PrintTo(const TSaveCase& C, std::ostream* Os) { *Os << C.Name; }
     int FilterIndex;
     const char* Chosen;
     std::optional<std::string> Password;  // the protection prompt's answer; nullopt: cancelled
@@ -346,7 +356,8 @@ TEST_F(FileCommandsTest, FailedSaveShowsTheReasonAndKeepsTitleAndOldFile) {
         form->Saveas1->trigger();
         auto messages = dialogs->Messages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_NE(messages[0].find("Cannot save \"" + c.Chosen.substr(0, c.Chosen.rfind('.'))), std::string::npos)
+        EXPECT_NE(messages[0].find("Cannot save \"" + c.Chosen.substr(0, c.Chosen.rfind('.'))),
+                  std::string::npos)
             << messages[0];
         EXPECT_GT(messages[0].size(), c.Chosen.size() + 16) << "the reason is missing: " << messages[0];
         EXPECT_EQ(form->windowTitle(), title);
