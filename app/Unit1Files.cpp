@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QTabWidget>
 #include <cerrno>
 #include <cstdio>
@@ -41,6 +42,12 @@ bool WriteDenied(const std::string& FileName) {
     const int err = errno;
     return (err == EACCES || err == EPERM || err == EROFS) && ::access(FileName.c_str(), R_OK) == 0;
 }
+
+// The busy cursor while a document is read (never while a dialog waits for the user).
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
 
 // Wipes a password copy when it goes out of scope.
 struct TWipeOnExit {
@@ -145,7 +152,12 @@ void TForm1::Button1Click() {
         default:
             // A plain document can only be saved plain.
             SaveDialog1.Filter = kPlainSaveFilter;
-            if (!ZovaVave1.LoadDocumentFile(fileName)) {
+            bool loaded;
+            {
+                TBusyCursor busy;
+                loaded = ZovaVave1.LoadDocumentFile(fileName);
+            }
+            if (!loaded) {
                 MessageBox("Error Loading File", "", MB_OK | MB_ICONERROR);
                 DisableDocumentCommands();
                 ScrollViewHome();
@@ -173,6 +185,7 @@ bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
             // A secure text message is locked with the typed text written twice in a row.
             password = Secure ? typed + typed : typed;
         }
+        TBusyCursor busy;
         file = OpenContainerFile(FileName, password);
         // Only an exception counts as failure here; the reader's result is not examined.
         ZovaVave1.LoadDocumentStream(*file);

@@ -72,6 +72,7 @@ protected:
         EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     }
     void ExpectDisabled() {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor stayed";
         EXPECT_FALSE(form->Saveas1->isEnabled());
         EXPECT_FALSE(form->Print1->isEnabled());
         EXPECT_FALSE(form->PreviewTabVisible());
