@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/Unit1.h"
@@ -70,7 +71,13 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Ext) {
 }
 
 void WriteFileReplacing(const std::string& FileName, TStream& Data) {
-    std::string temp = FolderOf(FileName) + "/." + ExtractFileName(FileName) + ".XXXXXX";
+    // A link is followed, so the file it points at is replaced and the link stays.
+    std::string target = FileName;
+    if (char* real = ::realpath(FileName.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    std::string temp = FolderOf(target) + "/." + ExtractFileName(target) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw EFCreateError(Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
@@ -84,11 +91,16 @@ void WriteFileReplacing(const std::string& FileName, TStream& Data) {
                 throw EWriteError(
                     Format("Cannot write file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
         }
-        // A new file gets the usual permissions rather than the private ones of a temporary file.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(temp.c_str(), 0666 & ~mask);
-        if (std::rename(temp.c_str(), FileName.c_str()) != 0)
+        // The replaced file keeps its permissions; a new one gets the usual ones, not a temporary file's.
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0) {
+            ::chmod(temp.c_str(), old.st_mode & 07777);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::chmod(temp.c_str(), 0666 & ~mask);
+        }
+        if (std::rename(temp.c_str(), target.c_str()) != 0)
             throw EFCreateError(
                 Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <fstream>
@@ -265,6 +266,23 @@ TEST_F(FileCommandsTest, ReadOnlyProtectedContainerStillOpens) {
     dialogs->QueueInput("nope");
     Open(file, 2);
     EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{kCkvError});
+}
+
+// Saving over a link replaces the file it points at; a replaced file keeps its permissions.
+TEST_F(FileCommandsTest, SaveOverALinkReplacesItsTarget) {
+    Open(kWelcome, 1);
+    const std::string real = Path("real.kvd"), link = Path("link.kvd");
+    WriteAll(real, "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    dialogs->QueueSave(link, 1);
+    form->Saveas1->trigger();
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    EXPECT_EQ(ReadAll(real).substr(0, 8), welcome.substr(0, 8));
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 struct TSaveCase {
