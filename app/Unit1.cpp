@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,8 @@
 #include "platform/Dialogs.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtScrollerWidget.h"
+#include "rvf/MainWindowSettings.h"
 
 namespace kvd::app {
 
@@ -29,14 +32,50 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     CreateMenu();
     CreatePages();
     CreateStatusBar();
+    CreateDocumentView();
     resize(646, 482);
     // Centred on the desktop.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The view's window goes before the view it serves.
+TForm1::~TForm1() { delete ZovaVave1Window; }
+
+void TForm1::CreateDocumentView() {
+    RegisterDocumentClasses();
+    ApplyMainWindowStyleSheet(RVStyle1);
+    ImageList1.SetName("ImageList1");
+    ImageList1.SetSize(23, 23);
+    ZovaVave1.SetName("ZovaVave1");
+    ZovaVave1.SetOptions(MainWindowViewOptions);
+    ZovaVave1.SetRVFOptions(MainWindowRVFOptions);
+    ZovaVave1.DoInPaletteMode = rvpaDoNothing;
+    ZovaVave1.SetStyle(&RVStyle1);
+    ZovaVave1.OnRVFImageListNeeded = [this](TObject*, int, TCustomImageList*& il) { il = &ImageList1; };
+    ZovaVave1Window = new kvd::qt::TQtScrollerWidget(&ZovaVave1, TabSheet1);
+    ZovaVave1Window->setObjectName("ZovaVave1");
+    TabSheet1->layout()->addWidget(ZovaVave1Window);
+
+    OpenDialog1.Title = "Select File";
+    OpenDialog1.DefaultExt = "kvd";
+    OpenDialog1.Filter =
+        "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv|Secure Text Message "
+        "(*.stm)|*.stm";
+    OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist;
+    SaveDialog1.Title = "Save current document as";
+    SaveDialog1.DefaultExt = "kvd";
+    SaveDialog1.Filter = "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv";
+    SaveDialog1.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+    PrintDialog1.Options = poPageNums;
+}
+
+void TForm1::FormCreate() {
+    ClearView();
+    FPreviewReady = false;
+}
 
 void TForm1::CreateMenu() {
     File1 = menuBar()->addMenu("File");
@@ -49,11 +88,17 @@ void TForm1::CreateMenu() {
     Saveas1 = File1->addAction("Save as...");
     Saveas1->setObjectName("Saveas1");
     Saveas1->setEnabled(false);
+    // The shortcuts users expect for the file commands and help.
+    Open1->setShortcut(QKeySequence::Open);
+    Saveas1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(Open1, &QAction::triggered, this, &TForm1::Button1Click);
+    connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
 
     Help1 = menuBar()->addMenu("Help");
     Help1->setObjectName("Help1");
     About1 = Help1->addAction("About");
     About1->setObjectName("About1");
+    About1->setShortcut(QKeySequence(Qt::Key_F1));
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 }
 
@@ -131,6 +176,7 @@ int RunApplication(int argc, char** argv) {
     QApplication::setApplicationName(kApplicationTitle);
     kvd::SetApplicationTitle(kApplicationTitle);
     kvd::qt::InstallQtPlatform();
+    RegisterDocumentClasses();
     TForm1 form1;
     Form1 = &form1;
     TAboutBox aboutBox(&form1);

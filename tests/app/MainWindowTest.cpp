@@ -14,23 +14,13 @@
 
 #include "app/Reabout.h"
 #include "app/Unit1.h"
+#include "tests/app/AppTestUtil.h"
 
 using namespace kvd::app;
 
 namespace {
 
-void EnsureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "test_app";
-        static char* argv[] = {arg0, nullptr};
-        auto* a = new QApplication(argc, argv);
-        QApplication::setApplicationName(kApplicationTitle);
-        return a;
-    }();
-    (void)app;
-}
+using kvd::test::EnsureApp;
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -1,0 +1,266 @@
+// The file commands of the main window: Open with its three branches and Save as.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/Unit1.h"
+#include "container/CompressedStream.h"
+#include "container/ContainerHash.h"
+#include "platform/Exceptions.h"
+#include "platform/qt/QtScrollerWidget.h"
+
+namespace kvd::app {
+
+namespace {
+
+constexpr const char* kPlainSaveFilter = "Kelvo Documents (*.kvd)|*.kvd";
+constexpr const char* kFullSaveFilter =
+    "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv";
+constexpr const char* kPasswordCaption = "This file is password protected.";
+constexpr const char* kPasswordPrompt = "Enter Password.";
+
+std::string FolderOf(const std::string& FileName) {
+    const size_t slash = FileName.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : FileName.substr(0, slash);
+}
+
+// True when FileName exists and may be read but opening it for writing is refused by its permissions or
+// a read-only file system.
+bool WriteDenied(const std::string& FileName) {
+    const int fd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    const int err = errno;
+    return (err == EACCES || err == EPERM || err == EROFS) && ::access(FileName.c_str(), R_OK) == 0;
+}
+
+// The busy cursor while a document is read (never while a dialog waits for the user).
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Wipes a password copy when it goes out of scope.
+struct TWipeOnExit {
+    std::string& S;
+    ~TWipeOnExit() { SecureWipe(S.data(), S.size()); }
+};
+
+}  // namespace
+
+std::string ExtractFileName(const std::string& FileName) {
+    const size_t slash = FileName.rfind('/');
+    return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+}
+
+std::string ChangeFileExt(const std::string& FileName, const std::string& Ext) {
+    const size_t slash = FileName.rfind('/');
+    const size_t dot = FileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return FileName + Ext;
+    return FileName.substr(0, dot) + Ext;
+}
+
+void WriteFileReplacing(const std::string& FileName, TStream& Data) {
+    // A link is followed, so the file it points at is replaced and the link stays.
+    std::string target = FileName;
+    if (char* real = ::realpath(FileName.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    std::string temp = FolderOf(target) + "/." + ExtractFileName(target) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
+    ::close(fd);
+    try {
+        {
+            TFileStream out(temp, fmOpenReadWrite | fmShareExclusive);
+            Data.Seek(0, TSeekOrigin::soBeginning);
+            out.CopyFrom(Data, 0);
+            if (!out.Flush())
+                throw EWriteError(
+                    Format("Cannot write file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
+        }
+        // The replaced file keeps its permissions; a new one gets the usual ones, not a temporary file's.
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0) {
+            ::chmod(temp.c_str(), old.st_mode & 07777);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::chmod(temp.c_str(), 0666 & ~mask);
+        }
+        if (std::rename(temp.c_str(), target.c_str()) != 0)
+            throw EFCreateError(
+                Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
+    } catch (...) {
+        std::remove(temp.c_str());
+        throw;
+    }
+}
+
+std::unique_ptr<TECLFileStream> OpenContainerFile(const std::string& FileName, const std::string& Password) {
+    try {
+        return std::make_unique<TECLFileStream>(FileName, fmOpenReadWrite, Password, 0, 0);
+    } catch (const EFOpenError&) {
+        // A write-protected document can still be viewed: nothing is written while reading.
+        if (!WriteDenied(FileName)) throw;
+    }
+    return std::make_unique<TECLFileStream>(FileName, fmOpenRead | fmShareDenyWrite, Password, 0, 0);
+}
+
+void TForm1::ClearView() {
+    ZovaVave1.Clear();
+    ZovaVave1.Format();
+    ZovaVave1.SetVPos(0, true);
+}
+
+void TForm1::ScrollViewHome() {
+    ZovaVave1.SetVPos(0, true);
+    ZovaVave1.SetHPos(0);
+}
+
+void TForm1::FocusView() {
+    if (ZovaVave1Window && ZovaVave1Window->isVisible()) ZovaVave1Window->SetFocus();
+}
+
+void TForm1::DisableDocumentCommands() {
+    SetPreviewTabVisible(false);
+    Print1->setEnabled(false);
+    Saveas1->setEnabled(false);
+    FocusView();
+}
+
+void TForm1::UpdateDocumentCommands() {
+    const std::string& name = OpenDialog1.FileName;
+    setWindowTitle(QString::fromUtf8(std::string(kMainCaption) + " : " + ExtractFileName(name)));
+    const std::string ext = ExtractFileName(name);
+    const size_t dot = ext.rfind('.');
+    Saveas1->setEnabled(!(dot != std::string::npos && SameText(ext.substr(dot), ".STM")));
+}
+
+void TForm1::Button1Click() {
+    if (!OpenDialog1.Execute()) return;
+    ClearView();
+    const std::string fileName = OpenDialog1.FileName;
+    switch (OpenDialog1.FilterIndex) {
+        case 2:
+            SaveDialog1.Filter = kFullSaveFilter;
+            if (!LoadContainerDocument(fileName, false)) return;
+            break;
+        case 3:
+            if (!LoadContainerDocument(fileName, true)) return;
+            break;
+        default:
+            // A plain document can only be saved plain.
+            SaveDialog1.Filter = kPlainSaveFilter;
+            bool loaded;
+            {
+                TBusyCursor busy;
+                loaded = ZovaVave1.LoadDocumentFile(fileName);
+            }
+            if (!loaded) {
+                MessageBox("Error Loading File", "", MB_OK | MB_ICONERROR);
+                DisableDocumentCommands();
+                ScrollViewHome();
+                FocusView();
+                return;
+            }
+            break;
+    }
+    DocumentLoaded();
+}
+
+bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
+    std::unique_ptr<TECLFileStream> file;
+    try {
+        std::string password;
+        TWipeOnExit wipe{password};
+        if (IsProtectedContainerFile(FileName)) {
+            std::string typed;
+            TWipeOnExit wipeTyped{typed};
+            if (!InputQuery(kPasswordCaption, kPasswordPrompt, typed, true)) {
+                MessageBox("You must enter a password to view this file.", "", MB_OK | MB_ICONERROR);
+                DisableDocumentCommands();
+                return false;
+            }
+            // A secure text message is locked with the typed text written twice in a row.
+            password = Secure ? typed + typed : typed;
+        }
+        TBusyCursor busy;
+        file = OpenContainerFile(FileName, password);
+        // Only an exception counts as failure here; the reader's result is not examined.
+        ZovaVave1.LoadDocumentStream(*file);
+        ScrollViewHome();
+        if (Secure) Saveas1->setEnabled(false);
+        file.reset();
+    } catch (...) {
+        file.reset();
+        MessageBox(Secure ? "Invalid password or this is not a Secure Text Message."
+                          : "Invalid password or this is not a Compressed Kelvo Document.",
+                   "", MB_OK | MB_ICONERROR);
+        DisableDocumentCommands();
+        return false;
+    }
+    return true;
+}
+
+void TForm1::DocumentLoaded() {
+    ZovaVave1.Format();
+    FPreviewReady = false;
+    // The page setup, the pagination and the preview tab belong to the print component, which is not part
+    // of the window yet: Print stays disabled and the preview tab hidden.
+    UpdateDocumentCommands();
+    PageControl1->setCurrentWidget(TabSheet1);
+    ScrollViewHome();
+    FocusView();
+    SetStatusPanelText(1, "");
+}
+
+void TForm1::Saveas1Click() {
+    SaveDialog1.FileName.clear();
+    if (!SaveDialog1.Execute()) return;
+    const std::string chosen = SaveDialog1.FileName;
+    std::string target;
+    try {
+        TMemoryStream document;
+        if (!ZovaVave1.SaveDocumentStream(document, false))
+            throw EWriteError("The document could not be written.");
+        if (SaveDialog1.FilterIndex == 1) {
+            target = ChangeFileExt(chosen, ".kvd");
+            WriteFileReplacing(target, document);
+        } else {
+            std::string password;
+            TWipeOnExit wipe{password};
+            if (!InputQuery("Password protect this file?", "Enter Password to enable protection.", password,
+                            true))
+                password.clear();
+            target = ChangeFileExt(chosen, ".ckv");
+            // The whole container is built in memory, then replaces the target in one rename.
+            TMemoryStream container;
+            {
+                TECLStream stream(&container, true, password, ecmPpmNormal, 0);
+                document.Seek(0, TSeekOrigin::soBeginning);
+                stream.LoadFromStream(document);
+            }
+            WriteFileReplacing(target, container);
+        }
+    } catch (const std::exception& e) {
+        MessageBox(Format("Cannot save \"%s\". %s", (target.empty() ? chosen : target).c_str(), e.what()), "",
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
+    setWindowTitle(QString::fromUtf8(std::string(kMainCaption) + " : " + ExtractFileName(chosen)));
+}
+
+}  // namespace kvd::app
