@@ -1,6 +1,5 @@
 // The file commands of the main window: Open with its three branches and Save as.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include "container/CompressedStream.h"
 #include "container/ContainerHash.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 #include "platform/qt/QtScrollerWidget.h"
 
 namespace kvd::app {
@@ -25,12 +25,6 @@ constexpr const char* kFullSaveFilter =
     "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv";
 constexpr const char* kPasswordCaption = "This file is password protected.";
 constexpr const char* kPasswordPrompt = "Enter Password.";
-
-std::string FolderOf(const std::string& FileName) {
-    const size_t slash = FileName.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : FileName.substr(0, slash);
-}
 
 // True when FileName exists and may be read but opening it for writing is refused by its permissions or
 // a read-only file system.
@@ -71,42 +65,10 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Ext) {
 }
 
 void WriteFileReplacing(const std::string& FileName, TStream& Data) {
-    // A link is followed, so the file it points at is replaced and the link stays.
-    std::string target = FileName;
-    if (char* real = ::realpath(FileName.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    std::string temp = FolderOf(target) + "/." + ExtractFileName(target) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw EFCreateError(Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
-    ::close(fd);
-    try {
-        {
-            TFileStream out(temp, fmOpenReadWrite | fmShareExclusive);
-            Data.Seek(0, TSeekOrigin::soBeginning);
-            out.CopyFrom(Data, 0);
-            if (!out.Flush())
-                throw EWriteError(
-                    Format("Cannot write file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
-        }
-        // The replaced file keeps its permissions; a new one gets the usual ones, not a temporary file's.
-        struct stat old {};
-        if (::stat(target.c_str(), &old) == 0) {
-            ::chmod(temp.c_str(), old.st_mode & 07777);
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::chmod(temp.c_str(), 0666 & ~mask);
-        }
-        if (std::rename(temp.c_str(), target.c_str()) != 0)
-            throw EFCreateError(
-                Format("Cannot create file \"%s\". %s", FileName.c_str(), std::strerror(errno)));
-    } catch (...) {
-        std::remove(temp.c_str());
-        throw;
-    }
+    ReplaceFileSafely(FileName, [&Data](TStream& Out) {
+        Data.Seek(0, TSeekOrigin::soBeginning);
+        Out.CopyFrom(Data, 0);
+    });
 }
 
 std::unique_ptr<TECLFileStream> OpenContainerFile(const std::string& FileName, const std::string& Password) {

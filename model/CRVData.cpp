@@ -8,6 +8,7 @@
 
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 
 namespace kvd {
 
@@ -732,60 +733,17 @@ bool TCustomRVData::SaveRVFToStream(TStream& Stream, bool SelectionOnly, TRVLayo
     }
 }
 
-namespace {
-
-// A new, empty file next to Target, created exclusively; its name is returned.
-std::string CreateTempFileBeside(const std::string& Target) {
-    std::string pattern = Target + ".~XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) throw EFCreateError(Format("Cannot create file \"%s\"", Target.c_str()));
-    // A new document gets the permissions any new file gets; a replaced one keeps those of the old file.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(Target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    ::close(fd);
-    return std::string(buf.data());
-}
-
-// The file a name stands for: a symbolic link is replaced through, not by a plain file.
-std::string ResolveTarget(const std::string& FileName) {
-    char* real = ::realpath(FileName.c_str(), nullptr);
-    if (!real) return FileName;
-    std::string r(real);
-    std::free(real);
-    return r;
-}
-
-}  // namespace
-
 bool TCustomRVData::SaveRVFToFile(const std::string& FileName, bool SelectionOnly, TRVLayoutInfo* Layout,
                                   TRVBackground* Background, TColor Color) {
-    // The document goes into a temporary file beside the target, which replaces the target only after a
-    // complete and flushed write: a failed save leaves the old file as it was.
-    std::string temp;
+    // A failed save leaves the old file as it was: the document replaces it only after a complete write.
     try {
         if (!RVFWriterRegistered()) return false;
-        std::string target = ResolveTarget(FileName);
-        temp = CreateTempFileBeside(target);
-        bool ok;
-        {
-            TFileStream stream(temp, fmOpenReadWrite | fmShareExclusive);
-            ok = SaveRVFToStream(stream, SelectionOnly, Layout, Background, Color) && stream.Flush();
-        }
-        if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-        std::remove(temp.c_str());
-        return false;
+        ReplaceFileSafely(FileName, [&](TStream& Stream) {
+            if (!SaveRVFToStream(Stream, SelectionOnly, Layout, Background, Color))
+                throw EWriteError(Format("Cannot write file \"%s\"", FileName.c_str()));
+        });
+        return true;
     } catch (...) {
-        if (!temp.empty()) std::remove(temp.c_str());
         return false;
     }
 }
