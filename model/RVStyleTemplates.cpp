@@ -14,20 +14,7 @@ const char* const NormalName = "Normal";
 
 }  // namespace
 
-void TRVSTFontInfo::SetBaseStyleNo(int) { throw EZovaVaveError(InvalidHere); }
-void TRVSTFontInfo::SetStyleName(const std::string&) { throw EZovaVaveError(InvalidHere); }
-void TRVSTFontInfo::SetStandard(bool) { throw EZovaVaveError(InvalidHere); }
-void TRVSTFontInfo::SetStyleTemplateId(int) { throw EZovaVaveError(InvalidHere); }
-
-void TRVSTParaInfo::SetBaseStyleNo(int) { throw EZovaVaveError(InvalidHere); }
-void TRVSTParaInfo::SetStyleName(const std::string&) { throw EZovaVaveError(InvalidHere); }
-void TRVSTParaInfo::SetStandard(bool) { throw EZovaVaveError(InvalidHere); }
-void TRVSTParaInfo::SetStyleTemplateId(int) { throw EZovaVaveError(InvalidHere); }
-
-void TRVSTListInfo::SetBaseStyleNo(int) { throw EZovaVaveError(InvalidHere); }
-void TRVSTListInfo::SetStyleName(const std::string&) { throw EZovaVaveError(InvalidHere); }
-void TRVSTListInfo::SetStandard(bool) { throw EZovaVaveError(InvalidHere); }
-void TRVSTListInfo::SetStyleTemplateId(int) { throw EZovaVaveError(InvalidHere); }
+void RefuseTemplatePartProperty() { throw EZovaVaveError(InvalidHere); }
 
 // ---- template ----
 

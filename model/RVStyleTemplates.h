@@ -12,60 +12,44 @@ namespace kvd {
 class TRVStyle;
 class TRVStyleTemplateCollection;
 
+// Raises EZovaVaveError "This property is not valid here".
+[[noreturn]] void RefuseTemplatePartProperty();
+
 // The parts held inside a template have no common style properties: setting one is refused, and direct
 // access to the fields is hidden.
-class TRVSTFontInfo : public TCustomRVFontInfo {
+template <class TBase>
+class TRVTemplatePart : public TBase {
+public:
+    void SetBaseStyleNo(int) override { RefuseTemplatePartProperty(); }
+    void SetStyleName(const std::string&) override { RefuseTemplatePartProperty(); }
+    void SetStandard(bool) override { RefuseTemplatePartProperty(); }
+    void SetStyleTemplateId(int) override { RefuseTemplatePartProperty(); }
+    bool HasCommonProperties() const override { return false; }
+
+private:
+    using TCustomRVInfo::BaseStyleNo;
+    using TCustomRVInfo::Standard;
+    using TCustomRVInfo::StyleName;
+    using TCustomRVInfo::StyleTemplateId;
+};
+
+class TRVSTFontInfo : public TRVTemplatePart<TCustomRVFontInfo> {
 public:
     std::string ClassName() const override { return "TRVSTFontInfo"; }
     // The formatting without the common properties.
     const TPropertyTable* PropertyTable() const override;
-    void SetBaseStyleNo(int) override;
-    void SetStyleName(const std::string&) override;
-    void SetStandard(bool) override;
-    void SetStyleTemplateId(int) override;
-    bool HasCommonProperties() const override { return false; }
-
-private:
-    using TCustomRVInfo::BaseStyleNo;
-    using TCustomRVInfo::Standard;
-    using TCustomRVInfo::StyleName;
-    using TCustomRVInfo::StyleTemplateId;
 };
 
-class TRVSTParaInfo : public TCustomRVParaInfo {
+class TRVSTParaInfo : public TRVTemplatePart<TCustomRVParaInfo> {
 public:
     std::string ClassName() const override { return "TRVSTParaInfo"; }
-    // The formatting without the common properties.
     const TPropertyTable* PropertyTable() const override;
-    void SetBaseStyleNo(int) override;
-    void SetStyleName(const std::string&) override;
-    void SetStandard(bool) override;
-    void SetStyleTemplateId(int) override;
-    bool HasCommonProperties() const override { return false; }
-
-private:
-    using TCustomRVInfo::BaseStyleNo;
-    using TCustomRVInfo::Standard;
-    using TCustomRVInfo::StyleName;
-    using TCustomRVInfo::StyleTemplateId;
 };
 
-class TRVSTListInfo : public TRVListInfo {
+class TRVSTListInfo : public TRVTemplatePart<TRVListInfo> {
 public:
     std::string ClassName() const override { return "TRVSTListInfo"; }
-    // The formatting without the common properties.
     const TPropertyTable* PropertyTable() const override;
-    void SetBaseStyleNo(int) override;
-    void SetStyleName(const std::string&) override;
-    void SetStandard(bool) override;
-    void SetStyleTemplateId(int) override;
-    bool HasCommonProperties() const override { return false; }
-
-private:
-    using TCustomRVInfo::BaseStyleNo;
-    using TCustomRVInfo::Standard;
-    using TCustomRVInfo::StyleName;
-    using TCustomRVInfo::StyleTemplateId;
 };
 
 class TRVStyleTemplate : public TPersistent {
