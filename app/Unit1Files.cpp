@@ -11,6 +11,7 @@
 
 #include "app/Unit1.h"
 #include "container/CompressedStream.h"
+#include "container/DocumentContainers.h"
 #include "container/ContainerHash.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
@@ -157,7 +158,7 @@ bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
                 return false;
             }
             // A secure text message is locked with the typed text written twice in a row.
-            password = Secure ? typed + typed : typed;
+            password = Secure ? SecureMessagePassword(typed) : typed;
         }
         TBusyCursor busy;
         file = OpenContainerFile(FileName, password);
@@ -210,11 +211,7 @@ void TForm1::Saveas1Click() {
             target = ChangeFileExt(chosen, ".ckv");
             // The whole container is built in memory, then replaces the target in one rename.
             TMemoryStream container;
-            {
-                TECLStream stream(&container, true, password, ecmPpmNormal, 0);
-                document.Seek(0, TSeekOrigin::soBeginning);
-                stream.LoadFromStream(document);
-            }
+            PackIntoContainer(document, container, password);
             WriteFileReplacing(target, container);
         }
     } catch (const std::exception& e) {
