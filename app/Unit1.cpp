@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,9 @@
 #include "platform/qt/QtScrollerWidget.h"
 #include "rvf/MainWindowSettings.h"
 
+// The resources live in a static library, whose registration the linker may drop unless it is called.
+static void InitApplicationResources() { Q_INIT_RESOURCE(app); }
+
 namespace kvd::app {
 
 TForm1* Form1 = nullptr;
@@ -29,6 +33,8 @@ TAboutBox* AboutBox = nullptr;
 TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName("Form1");
     setWindowTitle(kMainCaption);
+    InitApplicationResources();
+    setWindowIcon(QIcon(":/icons/kvdviewer.svg"));
     CreateMenu();
     CreatePages();
     CreateStatusBar();
@@ -174,6 +180,8 @@ int RunApplication(int argc, char** argv) {
     kvd::qt::TQtApplication app(argc, argv);
     // The application's title; window captions are the forms' own.
     QApplication::setApplicationName(kApplicationTitle);
+    // Lets the desktop match the windows to the installed kvdviewer.desktop entry and its icon.
+    QGuiApplication::setDesktopFileName("kvdviewer");
     kvd::SetApplicationTitle(kApplicationTitle);
     kvd::qt::InstallQtPlatform();
     RegisterDocumentClasses();
