@@ -167,7 +167,7 @@ void TRVFormatter::FormatText(int ItemNo) {
     } else {
         PlaceText(ItemNo, 0, len);
     }
-    if (jump && len == 0) it->JumpID = -3;
+    if (jump && len == 0 && !Shares) it->JumpID = -3;
 }
 
 void TRVFormatter::SelectStyle(int StyleNo, int ItemNo) {
@@ -586,7 +586,12 @@ void TRVFormatter::PlaceText(int ItemNo, int Start, int Count) {
         needLine = true;
     }
     // The item's number is taken once its first piece is placed; later word pieces share it.
-    if (Start == 0 && fs.Jump) it->JumpID = D.NextJumpNo++;
+    if (Start == 0 && fs.Jump) {
+        if (Shares)
+            ++D.NextJumpNo;  // items of a shared list keep the numbers of the list's own layout
+        else
+            it->JumpID = D.NextJumpNo++;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -650,6 +655,13 @@ TRVFormatter::TMarkerSize TRVFormatter::MeasureMarker(const TCustomRVFormattedDa
     return r;
 }
 
+std::unique_ptr<TRVDrawLineInfo> TRVFormatter::NewItemDrawItem(TCustomRVItemInfo* Item) {
+    if (!(Flags & rvflItemDrawItems)) return std::make_unique<TRVDrawLineInfo>();
+    std::unique_ptr<TRVDrawLineInfo> di =
+        Item->CreatePrintingDrawItem(&D, &St, TRVDeviceRes{Sc.ScreenPPIY, Sc.DevicePPIY});
+    return di ? std::move(di) : std::make_unique<TRVDrawLineInfo>();
+}
+
 void TRVFormatter::FormatRectItem(int ItemNo) {
     auto* it = static_cast<TRVRectItemInfo*>(D.GetItem(ItemNo));
     const TParaInfo& para = St.ParaStyles()[it->ParaNo];
@@ -702,7 +714,10 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
     const int above = it->VAlign == 1 ? h / 2 : h - baseOff;
     const bool prevMarker = ItemNo > 0 && D.GetItem(ItemNo - 1)->StyleNo == rvikListMarker;
     const bool fits = S.LineWidth >= S.X + w && (S.MaxLineChars == 0 || S.LineChars < S.MaxLineChars);
-    const bool stay = continues && (fits || (para.Options & rvpaoNoWrap) || prevMarker);
+    // With ItemDrawItems the item makes its own record; a multi-part one (split across printed pages)
+    // always starts a line.
+    std::unique_ptr<TRVDrawLineInfo> di = NewItemDrawItem(it);
+    const bool stay = continues && !di->IsMultiPart() && (fits || (para.Options & rvpaoNoWrap) || prevMarker);
     int top;
     bool fromNewLine;
     if (stay) {
@@ -724,14 +739,15 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
         S.Descent = h - S.Ascent;
     }
     const int left = S.X + S.LineStart + xoff;
-    auto di = std::make_unique<TRVDrawLineInfo>(left, top, w, h, ItemNo, fromNewLine);
+    di->SetData(left, top, ItemNo, fromNewLine);
+    di->SetSize(w, h);
     di->Offs = 0;
     di->Length = 0;
     int index = InsertDrawItem(std::move(di));
     if (tab) {
         if (!stay) TabBounds(it->ParaNo, tabA, tabB);
         stop = St.NextTabStop(it->ParaNo, left, Sc.LeftMarginDev, tabA, tabB, dir, &Res);
-        tab->Leader = stop.Leader;
+        if (!Shares) tab->Leader = stop.Leader;
         TRVDrawLineInfo& t = DL[index];
         if (stop.Align == rvtaRight) {
             t.Width = 0;
@@ -762,7 +778,10 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
             j.Cursor = St.JumpCursor;
             D.FJumps.push_back(j);
         }
-        it->JumpID = D.NextJumpNo++;
+        if (Shares)
+            ++D.NextJumpNo;
+        else
+            it->JumpID = D.NextJumpNo++;
     }
 }
 
@@ -797,7 +816,9 @@ void TRVFormatter::FormatFullLine(int ItemNo) {
         else if (p.Alignment == rvaCenter)
             left += std::max(0, (availW - sz.cx) / 2);
         left += xoff;
-        di = std::make_unique<TRVDrawLineInfo>(left, S.Y + S.Descent, sz.cx, sz.cy, ItemNo, true);
+        di = NewItemDrawItem(it);
+        di->SetData(left, S.Y + S.Descent, ItemNo, true);
+        di->SetSize(sz.cx, sz.cy);
         S.Y += S.Descent + sz.cy;
         S.Ascent = sz.cy;
         S.Descent = 0;

@@ -43,6 +43,8 @@ private:
     void SelectStyle(int StyleNo, int ItemNo);
     int LineFirst() const;
     int InsertDrawItem(std::unique_ptr<TRVDrawLineInfo> Item);
+    // A plain record, or with ItemDrawItems the one the item makes (pictures may be split for printing).
+    std::unique_ptr<TRVDrawLineInfo> NewItemDrawItem(TCustomRVItemInfo* Item);
     void LoadText(int ItemNo);
     // Display text of another item than the one being placed (lines and justification look back).
     const std::u16string& TextOf(int ItemNo);

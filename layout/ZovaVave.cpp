@@ -53,6 +53,13 @@ TCustomZovaVave::~TCustomZovaVave() {
     FRVData.reset();
 }
 
+void TCustomZovaVave::ReplaceRVData(std::unique_ptr<VAdudUrevRVData> Data) {
+    FRVData->Clear();
+    FRVData = std::move(Data);
+    FRVData->SetHost(this);
+    FRVData->SetFormatHost(FFormatHost.get());
+}
+
 std::unique_ptr<VAdudUrevRVData> TCustomZovaVave::CreateRVData() {
     return std::make_unique<VAdudUrevRVData>(this);
 }

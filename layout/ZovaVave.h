@@ -194,6 +194,9 @@ protected:
     void Resize() override;
     // Draws the document part of R into Canvas, whose origin is R's top-left corner.
     virtual void PaintDocument(TCanvas& Canvas, const TRect& R);
+    // Replaces the main container by one of a derived view's own class (the base constructor can only
+    // make the base's); the old container is freed.
+    void ReplaceRVData(std::unique_ptr<VAdudUrevRVData> Data);
 
 private:
     friend class TRVViewFormatHost;

@@ -1,8 +1,15 @@
-// kvdtool render FILE OUT.png [--width W] [--password P] [--secure]: lays the document out for a view of
-// client width W (default 600) and draws the whole formatted document into a PNG through the view's own
-// painting, for checking by eye and in tests.
+// kvdtool render FILE OUT.pdf [--from A --to B --copies N --collate]: paginates for the PDF printer (A4,
+// 600 dpi, whatever the system's printer is) with the page margins of the document's properties and prints
+// pages A..B (all by default) through the print component into OUT.pdf.
+// kvdtool render FILE OUT.png --page N [--dpi D]: draws page N of that pagination into a PNG at D dots per
+// inch (96 by default), as the print preview draws it.
+// kvdtool render FILE OUT.png [--width W]: lays the document out for a view of client width W (default
+// 600) and draws the whole formatted document into a PNG through the view's own painting.
+// Every form takes [--password P] [--secure] for protected documents.
 #include <QGuiApplication>
 #include <QImage>
+#include <QFile>
+#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +17,11 @@
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "platform/Canvas.h"
+#include "platform/MulDiv.h"
+#include "platform/Printer.h"
+#include "platform/StringList.h"
+#include "platform/qt/QtPrinter.h"
+#include "print/PtblRV.h"
 #include "platform/qt/QtCanvas.h"
 #include "rvf/MainWindowSettings.h"
 #include "tools/kvdtool/Commands.h"
@@ -30,53 +42,140 @@ void SetUpMainWindowView(kvd::VAdudUrev& View) {
     View.DoInPaletteMode = kvd::rvpaDoNothing;
 }
 
-int Render(const std::vector<std::string>& Args) {
-    std::string in, out, password;
-    bool secure = false;
-    int width = 600;
+struct TRenderOptions {
+    std::string In, Out, Password;
+    bool Secure = false, Collate = false;
+    int Width = 600, From = 0, To = 0, Copies = 1, Page = 0, Dpi = 96;
+    bool HasWidth = false, HasRange = false, HasPage = false, HasDpi = false, HasCopies = false;
+};
+
+bool ParseInt(const std::string& Text, int Min, int Max, int& Value) {
+    try {
+        size_t used = 0;
+        const int v = std::stoi(Text, &used);
+        if (used != Text.size() || v < Min || v > Max) return false;
+        Value = v;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// 0 on success, else the exit status (the message is printed).
+int ParseArgs(const std::vector<std::string>& Args, TRenderOptions& O) {
+    struct TIntOption {
+        const char* Name;
+        int* Value;
+        bool* Seen;
+        int Min, Max;
+    };
+    const TIntOption ints[] = {{"--width", &O.Width, &O.HasWidth, 1, 20000},
+                               {"--from", &O.From, &O.HasRange, 1, 1000000},
+                               {"--to", &O.To, &O.HasRange, 1, 1000000},
+                               {"--copies", &O.Copies, &O.HasCopies, 1, 999},
+                               {"--page", &O.Page, &O.HasPage, 1, 1000000},
+                               {"--dpi", &O.Dpi, &O.HasDpi, 10, 1200}};
     for (size_t i = 0; i < Args.size(); ++i) {
         const std::string& a = Args[i];
-        if (a == "--width" || a == "--password") {
+        const TIntOption* opt = nullptr;
+        for (const TIntOption& o : ints)
+            if (a == o.Name) opt = &o;
+        if (opt || a == "--password") {
             if (i + 1 >= Args.size()) {
                 std::fprintf(stderr, "kvdtool render: missing value after %s\n", a.c_str());
                 return 2;
             }
             const std::string v = Args[++i];
-            if (a == "--password") {
-                password = v;
+            if (!opt) {
+                O.Password = v;
                 continue;
             }
-            try {
-                size_t used = 0;
-                width = std::stoi(v, &used);
-                if (used != v.size() || width < 1 || width > 20000) throw std::invalid_argument(v);
-            } catch (const std::exception&) {
-                std::fprintf(stderr, "kvdtool render: invalid width \"%s\"\n", v.c_str());
+            if (!ParseInt(v, opt->Min, opt->Max, *opt->Value)) {
+                std::fprintf(stderr, "kvdtool render: invalid value \"%s\" for %s\n", v.c_str(), a.c_str());
                 return 2;
             }
+            *opt->Seen = true;
         } else if (a == "--secure") {
-            secure = true;
+            O.Secure = true;
+        } else if (a == "--collate") {
+            O.Collate = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "kvdtool render: unknown option %s\n", a.c_str());
             return 2;
-        } else if (in.empty()) {
-            in = a;
-        } else if (out.empty()) {
-            out = a;
+        } else if (O.In.empty()) {
+            O.In = a;
+        } else if (O.Out.empty()) {
+            O.Out = a;
         } else {
             std::fprintf(stderr, "kvdtool render: too many arguments\n");
             return 2;
         }
     }
-    if (in.empty() || out.empty()) {
-        std::fprintf(stderr, "Usage: kvdtool render FILE OUT.png [--width W] [--password P] [--secure]\n");
+    if (O.In.empty() || O.Out.empty()) {
+        std::fprintf(stderr,
+                     "Usage: kvdtool render FILE OUT.pdf [--from A --to B --copies N --collate]\n"
+                     "       kvdtool render FILE OUT.png --page N [--dpi D]\n"
+                     "       kvdtool render FILE OUT.png [--width W]\n"
+                     "       (each with [--password P] [--secure])\n");
         return 2;
     }
-    if (!EndsWithNoCase(out, ".png")) {
-        std::fprintf(stderr, "kvdtool render: only PNG output is drawn by the view (got %s)\n", out.c_str());
+    const bool pdf = EndsWithNoCase(O.Out, ".pdf");
+    if (!pdf && !EndsWithNoCase(O.Out, ".png")) {
+        std::fprintf(stderr, "kvdtool render: the output must be a .pdf or .png file (got %s)\n", O.Out.c_str());
         return 2;
     }
-    if (secure) password += password;
+    if (pdf && (O.HasPage || O.HasDpi || O.HasWidth)) {
+        std::fprintf(stderr, "kvdtool render: --page, --dpi and --width are for PNG output\n");
+        return 2;
+    }
+    if (!pdf && (O.HasRange || O.HasCopies || O.Collate)) {
+        std::fprintf(stderr, "kvdtool render: --from, --to, --copies and --collate are for PDF output\n");
+        return 2;
+    }
+    if (!pdf && O.HasDpi && !O.HasPage) {
+        std::fprintf(stderr, "kvdtool render: --dpi needs --page\n");
+        return 2;
+    }
+    if (O.HasPage && O.HasWidth) {
+        std::fprintf(stderr, "kvdtool render: --width draws the whole document, not a page\n");
+        return 2;
+    }
+    return 0;
+}
+
+// The page margins of the document's properties, converted as the main window's page setup does (a
+// value v is MulDiv(v, 96, 25) screen pixels, 3.78 of them a millimetre); absent values keep the main
+// window's initial margins.
+void ApplyPageMargins(kvd::VAdudUrev& View, kvd::TRVPrint& Print) {
+    kvd::TStringList* props = View.DocProperties();
+    auto mm = [&](const char* Name, int Initial) {
+        int v = 0;
+        const std::string text = props ? props->Values(Name) : std::string();
+        if (text.empty() || !ParseInt(text, -100000, 100000, v)) return Initial;
+        return static_cast<int>(kvd::MulDiv(v, 96, 25) / 3.78);
+    };
+    Print.SetLeftMarginMM(mm("LeftMarginMM", 20));
+    Print.SetRightMarginMM(mm("RightMarginMM", 20));
+    Print.SetTopMarginMM(mm("TopMarginMM", 25));
+    Print.SetBottomMarginMM(mm("BottomMarginMM", 20));
+}
+
+bool SavePng(const QImage& Image, const std::string& Out) {
+    // Written beside the target and renamed over it: a failure leaves no half-written file.
+    QSaveFile file(QFile::decodeName(Out.c_str()));
+    if (!file.open(QIODevice::WriteOnly) || !Image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int Render(const std::vector<std::string>& Args) {
+    TRenderOptions o;
+    if (int status = ParseArgs(Args, o)) return status;
+    const bool pdf = EndsWithNoCase(o.Out, ".pdf");
+    std::string password = o.Password;
+    if (o.Secure) password += password;
 
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
@@ -95,7 +194,7 @@ int Render(const std::vector<std::string>& Args) {
     SetUpMainWindowView(view);
     view.SetStyle(&style);
     try {
-        std::unique_ptr<kvd::TMemoryStream> content = ReadDocumentContent(in, password);
+        std::unique_ptr<kvd::TMemoryStream> content = ReadDocumentContent(o.In, password);
         if (!view.LoadDocumentStream(*content)) {
             std::fprintf(stderr, "kvdtool render: Error Loading File\n");
             return 1;
@@ -104,6 +203,56 @@ int Render(const std::vector<std::string>& Args) {
         std::fprintf(stderr, "kvdtool render: %s\n", e.what());
         return 1;
     }
+
+    if (pdf || o.HasPage) {
+        // The PDF printer, whatever the system's printer is; the previous one comes back afterwards.
+        auto pdfPrinter = std::make_unique<kvd::qt::TQtPdfPrinter>();
+        kvd::TPrinter* printer = pdfPrinter.get();
+        std::unique_ptr<kvd::TPrinter> previous = kvd::SetPrinter(std::move(pdfPrinter));
+        struct TRestore {
+            std::unique_ptr<kvd::TPrinter>& Previous;
+            ~TRestore() { kvd::SetPrinter(std::move(Previous)); }
+        } restore{previous};
+        kvd::TRVPrint print;
+        try {
+            ApplyPageMargins(view, print);
+            print.AssignSource(view);
+            const int pages = print.FormatPages();
+            if (pdf) {
+                const int first = o.HasRange && o.From > 0 ? o.From : 1;
+                const int last = o.HasRange && o.To > 0 ? o.To : pages;
+                if (pages == 0 || first < 1 || last > pages || last < first) {
+                    std::fprintf(stderr, "kvdtool render: pages %d to %d are not in 1..%d\n", first, last, pages);
+                    return 1;
+                }
+                printer->SetOutputFileName(o.Out);
+                print.PrintPages(first, last, o.In, o.Copies, o.Collate);
+                return 0;
+            }
+            if (o.Page > pages) {
+                std::fprintf(stderr, "kvdtool render: page %d is not in 1..%d\n", o.Page, pages);
+                return 1;
+            }
+            const kvd::TRVPageGeometry& g = print.Geometry();
+            const int w = std::max(1, kvd::MulDiv(g.AreaWidth(), o.Dpi, g.PPIX));
+            const int h = std::max(1, kvd::MulDiv(g.AreaHeight(), o.Dpi, g.PPIY));
+            kvd::TRasterImage image(w, h);
+            {
+                auto canvas = kvd::CreateImageCanvas(image, o.Dpi, o.Dpi);
+                print.DrawPreview(o.Page, *canvas, kvd::Rect(0, 0, w, h));
+            }
+            if (!SavePng(kvd::qt::ToQImage(image), o.Out)) {
+                std::fprintf(stderr, "kvdtool render: cannot write %s\n", o.Out.c_str());
+                return 1;
+            }
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kvdtool render: %s\n", e.what());
+            return 1;
+        }
+    }
+
+    const int width = o.Width;
     // Without a window the view's client area is its size: format for the width, then grow to the height.
     view.SetBounds(0, 0, width, 100);
     view.Format();
@@ -121,9 +270,8 @@ int Render(const std::vector<std::string>& Args) {
         auto canvas = kvd::CreateImageCanvas(image);
         view.PaintTo(*canvas, kvd::Rect(0, 0, docWidth, docHeight));
     }
-    QImage q = kvd::qt::ToQImage(image);
-    if (!q.save(QString::fromStdString(out), "PNG")) {
-        std::fprintf(stderr, "kvdtool render: cannot write %s\n", out.c_str());
+    if (!SavePng(kvd::qt::ToQImage(image), o.Out)) {
+        std::fprintf(stderr, "kvdtool render: cannot write %s\n", o.Out.c_str());
         return 1;
     }
     return 0;

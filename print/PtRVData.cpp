@@ -1,0 +1,500 @@
+// The printable containers: page geometry, layout at the printer's resolution, page breaking and the
+// drawing of one page.
+#include "print/PtRVData.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "model/RVItem.h"
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+#include "platform/Graphics.h"
+#include "platform/MulDiv.h"
+#include "platform/Printer.h"
+#include "print/CtrlImg.h"
+#include "print/PtblRV.h"
+
+namespace kvd {
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomPrintableRVData
+
+TCustomPrintableRVData::TCustomPrintableRVData(TCustomZovaVave* RichView) : VAdudUrevRVData(RichView) {}
+
+TCustomPrintableRVData::~TCustomPrintableRVData() = default;
+
+void TCustomPrintableRVData::ShareItems(TCustomRVData* Source) {
+    if (!Source) throw EZovaVaveError("Parameter can't be NIL");
+    ClearDrawItems();
+    ShareItemsFrom(*Source);
+    FSource = Source;
+}
+
+void TCustomPrintableRVData::GetScaleInfo(TRVScaleInfo& Info) const { Info = PrnSaD; }
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomMainPtblRVData: pagination
+
+TCustomMainPtblRVData::TCustomMainPtblRVData(TCustomZovaVave* RichView) : TCustomPrintableRVData(RichView) {}
+
+TCustomMainPtblRVData::~TCustomMainPtblRVData() = default;
+
+TCustomPrintableRV& TCustomMainPtblRVData::PrintableRV() const {
+    return *static_cast<TCustomPrintableRV*>(RichView());
+}
+
+void TCustomMainPtblRVData::ComputeGeometry() {
+    const TPrinter& prn = *Printer();
+    const TCustomPrintableRV& rv = PrintableRV();
+    TRVPageGeometry g;
+    g.PPIX = prn.PixelsPerInchX();
+    g.PPIY = prn.PixelsPerInchY();
+    g.Offset = prn.PhysicalOffset();
+    g.PhysicalSize = prn.PhysicalSize();
+    g.PageSize = prn.PageSize();
+    // 5/127 converts millimetres to inches.
+    auto mmX = [&](int mm) { return MulDiv(mm, 5 * g.PPIX, 127); };
+    auto mmY = [&](int mm) { return MulDiv(mm, 5 * g.PPIY, 127); };
+    g.LeftMargin = std::max(0, mmX(rv.LeftMarginMM) - g.Offset.X);
+    g.TopMargin = std::max(0, mmY(rv.TopMarginMM) - g.Offset.Y);
+    g.RightMargin = std::max(0, mmX(rv.RightMarginMM) + g.Offset.X + g.PageSize.cx - g.PhysicalSize.cx);
+    g.BottomMargin = std::max(0, mmY(rv.BottomMarginMM) + g.Offset.Y + g.PageSize.cy - g.PhysicalSize.cy);
+    g.MirrorLeftMargin = std::max(0, mmX(rv.RightMarginMM) - g.Offset.X);
+    // Margins wider than the paper leave a one-pixel text area rather than a negative one.
+    g.ClientWidth = std::max(1, g.PageSize.cx - g.LeftMargin - g.RightMargin);
+    g.ClientHeight = std::max(1, g.PageSize.cy - g.TopMargin - g.BottomMargin);
+
+    PrnSaD = TRVScaleInfo{};
+    PrnSaD.ScreenPPIX = RVPrintScreenPPIOverride() > 0 ? RVPrintScreenPPIOverride() : ScreenPixelsPerInchX();
+    PrnSaD.ScreenPPIY = RVPrintScreenPPIOverride() > 0 ? RVPrintScreenPPIOverride() : ScreenPixelsPerInchY();
+    PrnSaD.DevicePPIX = g.PPIX > 0 ? g.PPIX : PrnSaD.ScreenPPIX;
+    PrnSaD.DevicePPIY = g.PPIY > 0 ? g.PPIY : PrnSaD.ScreenPPIY;
+    g.TopOffset = PrnSaD.ScaleY(rv.SourceTopMargin);
+    g.BottomOffset = PrnSaD.ScaleY(rv.SourceBottomMargin);
+    PrnSaD.LeftMarginDev = PrnSaD.ScaleX(rv.LeftMargin);
+    Geometry = g;
+}
+
+int TCustomMainPtblRVData::FormatPages() {
+    TCustomPrintableRV& rv = PrintableRV();
+    TCustomRVPrint& print = *rv.RVPrint();
+    print.FFormatCounter = print.FFormatCounter >= 9999 ? 0 : print.FFormatCounter + 1;
+    Pages.Clear();
+    LastPageEnd = 0;
+    if (print.OnFormatting) print.OnFormatting(&rv, 0, rvpsStarting);
+
+    std::unique_ptr<TCanvas> canvas;
+    if (Printer()) {
+        try {
+            canvas = Printer()->CreateInfoCanvas();
+        } catch (const Exception&) {
+            canvas.reset();  // the device cannot be opened: treated as no printer
+        }
+    }
+    print.FReady = true;
+    if (!canvas) {
+        PrinterFound = false;
+        ClearDrawItems();
+        FormattedItemCount = -1;
+        return 0;
+    }
+    PrinterFound = true;
+    ComputeGeometry();
+    // The view's own layout is not run by these changes: it has no window.
+    rv.SetBounds(0, 0, Geometry.ClientWidth, Geometry.ClientHeight);
+    rv.MaxTextWidth = MulDiv(Geometry.ClientWidth, PrnSaD.ScreenPPIX, PrnSaD.DevicePPIX) - rv.LeftMargin -
+                      rv.RightMargin;
+    rv.SetFormatCanvas(canvas.get());
+    try {
+        FormatDocument(false, true, false, true, false, canvas.get());
+    } catch (...) {
+        rv.SetFormatCanvas(nullptr);
+        ClearDrawItems();
+        FormattedItemCount = -1;
+        throw;
+    }
+    rv.SetFormatCanvas(nullptr);
+    canvas.reset();
+    FormattedItemCount = ItemCount();
+
+    if (DrawItems().Count() == 0) return 0;
+    if (print.OnFormatting) print.OnFormatting(&rv, 0, rvpsProceeding);
+    MakePages();
+    if (print.OnFormatting) print.OnFormatting(&rv, Pages.Count(), rvpsFinished);
+    return Pages.Count();
+}
+
+int TCustomMainPtblRVData::ParaSpaceAfterDev(int DrawItemNo) const {
+    const int paraNo = GetItemParaNo(DrawItems()[DrawItemNo].ItemNo);
+    return PrnSaD.ScaleY(GetRVStyle()->ParaStyles()[paraNo].SpaceAfter);
+}
+
+int TCustomMainPtblRVData::ParaSpaceBeforeDev(int DrawItemNo) const {
+    const int paraNo = GetItemParaNo(DrawItems()[DrawItemNo].ItemNo);
+    return PrnSaD.ScaleY(GetRVStyle()->ParaStyles()[paraNo].SpaceBefore);
+}
+
+int TCustomMainPtblRVData::LineStartOf(int DrawItemNo) const {
+    const TRVDrawLines& d = DrawItems();
+    while (DrawItemNo > 0 && !d[DrawItemNo].FromNewLine) --DrawItemNo;
+    return DrawItemNo;
+}
+
+bool TCustomMainPtblRVData::IsParaStartDrawItem(int DrawItemNo) const {
+    const TRVDrawLines& d = DrawItems();
+    const int itemNo = d[DrawItemNo].ItemNo;
+    return IsParagraphStart(itemNo) && (DrawItemNo == 0 || d[DrawItemNo - 1].ItemNo != itemNo);
+}
+
+int TCustomMainPtblRVData::ParaStartOf(int DrawItemNo) const {
+    while (DrawItemNo > 0 && !IsParaStartDrawItem(DrawItemNo)) --DrawItemNo;
+    return DrawItemNo;
+}
+
+int TCustomMainPtblRVData::LineTop(int LineStart) const {
+    const TRVDrawLines& d = DrawItems();
+    int top = d[LineStart].Top;
+    for (int k = LineStart + 1; k < d.Count() && !d[k].FromNewLine; ++k) top = std::min(top, d[k].Top);
+    return top;
+}
+
+// Where the page that D does not fit on (or that must end before D) ends: the keep rules move the break
+// back to a line or paragraph start, never to the page's own start; the page keeps at least one line.
+int TCustomMainPtblRVData::ChooseBreak(int D, int PageFirst) {
+    const TRVDrawLines& d = DrawItems();
+    const TRVStyle& st = *GetRVStyle();
+    auto options = [&](int k) { return st.ParaStyles()[GetItemParaNo(d[k].ItemNo)].Options; };
+    const int ownLine = LineStartOf(D);
+    int candidate = (options(D) & rvpaoKeepLinesTogether) ? ParaStartOf(D) : ownLine;
+    int remembered = -1;
+    while (candidate > 0 && IsParaStartDrawItem(candidate)) {
+        if (remembered < 0) remembered = candidate;
+        const int prevLast = candidate - 1;
+        if (!(options(prevLast) & rvpaoKeepWithNext)) break;
+        // The paragraph before goes with this one, under its own options.
+        const int next =
+            (options(prevLast) & rvpaoKeepLinesTogether) ? ParaStartOf(prevLast) : LineStartOf(prevLast);
+        if (next >= candidate) break;
+        candidate = next;
+    }
+    if (candidate <= PageFirst) candidate = remembered > PageFirst ? remembered : ownLine;
+    if (candidate <= PageFirst) {
+        // Nothing would remain on the page: it keeps its first line.
+        int k = PageFirst + 1;
+        while (k < d.Count() && !d[k].FromNewLine) ++k;
+        candidate = k;
+    }
+    return candidate;
+}
+
+void TCustomMainPtblRVData::StartPage(int DrawItemNo, int StartY, int StartPart, int PartOffset) {
+    TRVPageInfo& p = Pages.Add();
+    p.StartDrawItemNo = DrawItemNo;
+    p.StartY = StartY;
+    p.StartPart = StartPart;
+    p.PartOffset = PartOffset;
+}
+
+namespace {
+
+int PartTop(const TRVMultiDrawItemInfo& M, size_t Part) {
+    int top = 0;
+    for (size_t k = 0; k < Part && k < M.PartsList.size(); ++k) top += M.PartsList[k].PrintHeight;
+    return top;
+}
+
+}  // namespace
+
+void TCustomMainPtblRVData::MakePages() {
+    TCustomPrintableRV& rv = PrintableRV();
+    TCustomRVPrint& print = *rv.RVPrint();
+    TRVDrawLines& d = DrawItems();
+    const int n = d.Count();
+    const int H = std::max(1, Geometry.ClientHeight - Geometry.TopOffset - Geometry.BottomOffset);
+    int usable = H - print.FirstPageOffset;
+    StartPage(0, 0, 0, 0);
+    int pageFirst = 0;
+    int forcedItem = -1;  // the item whose page break was made: the page already starts for it
+    auto newPage = [&](int DrawItemNo, int StartY, int StartPart, int PartOffset) {
+        StartPage(DrawItemNo, StartY, StartPart, PartOffset);
+        pageFirst = DrawItemNo;
+        usable = H;
+        if (print.OnFormatting) print.OnFormatting(&rv, Pages.Count() - 1, rvpsProceeding);
+    };
+    // A page that starts at a line begins at the line's top less its paragraph's space before.
+    auto breakAt = [&](int B) { newPage(B, LineTop(B) - ParaSpaceBeforeDev(B), 0, 0); };
+
+    int i = 0;
+    while (i < n) {
+        const TRVDrawLineInfo& D = d[i];
+        const int pageBottom = Pages[Pages.Count() - 1].StartY + usable;
+        const bool firstOfItem = i == 0 || d[i - 1].ItemNo != D.ItemNo;
+        const bool forced =
+            i != pageFirst && firstOfItem && D.ItemNo != forcedItem && GetPageBreakBefore(D.ItemNo);
+        if (forced) {
+            forcedItem = D.ItemNo;
+            breakAt(ChooseBreak(i, pageFirst));
+            i = pageFirst;
+            continue;
+        }
+        auto* multi = D.IsMultiPart() ? dynamic_cast<TRVMultiDrawItemInfo*>(d.Get(i)) : nullptr;
+        const int spaceAfter = ParaSpaceAfterDev(i);
+        if (!multi) {
+            if (D.Top + D.Height + spaceAfter <= pageBottom) {
+                ++i;
+                continue;
+            }
+            const int b = ChooseBreak(i, pageFirst);
+            if (b >= n) break;
+            breakAt(b);
+            i = b;
+            continue;
+        }
+        // A record in parts: the parts go page by page, each page offered what remains of its height.
+        const int spacing = PrnSaD.ScaleY(GetItem(D.ItemNo)->GetBorderHeight());
+        const size_t k = multi->PartsList.size() - 1;
+        const int partY = D.Top + spacing + PartTop(*multi, k);
+        if (partY + multi->PartsList[k].PrintHeight + spacing + spaceAfter <= pageBottom) {
+            ++i;
+            continue;
+        }
+        const bool pageStartsHere = pageFirst == i;
+        const int avail = pageBottom - partY;
+        if (pageStartsHere || (k == 0 && multi->CanStartAt(avail))) {
+            if (avail > 0 && multi->SplitAt(avail)) {
+                const int offset = PartTop(*multi, k + 1);
+                newPage(i, D.Top + spacing + offset, static_cast<int>(k) + 2, offset);
+                continue;
+            }
+            if (pageStartsHere) {
+                ++i;  // cannot be split: it has the page to itself and is clipped by the paper
+                continue;
+            }
+        }
+        const int b = ChooseBreak(i, pageFirst);
+        if (b >= n) break;
+        if (b == i)
+            newPage(i, LineTop(i) - ParaSpaceBeforeDev(i), 1, 0);
+        else
+            breakAt(b);
+        i = b;
+    }
+
+    // The used height of the last page.
+    const TRVPageInfo& last = Pages[Pages.Count() - 1];
+    const int lastLine = LineStartOf(n - 1);
+    int bottom = INT_MIN;
+    for (int k = lastLine; k < n; ++k) bottom = std::max(bottom, d[k].Top + d[k].Height);
+    LastPageEnd = bottom + ParaSpaceAfterDev(n - 1) - last.StartY;
+    if (Pages.Count() == 1) LastPageEnd += print.FirstPageOffset;
+    if (print.OnFormatting) print.OnFormatting(&rv, Pages.Count(), rvpsProceeding);
+}
+
+void TCustomMainPtblRVData::GetPageRange(int PageNo, int& First, int& Last) const {
+    First = 0;
+    Last = -1;
+    if (PageNo < 1 || PageNo > Pages.Count()) return;
+    First = Pages[PageNo - 1].StartDrawItemNo;
+    if (PageNo < Pages.Count()) {
+        const TRVPageInfo& next = Pages[PageNo];
+        Last = next.StartPart > 0 ? next.StartDrawItemNo : next.StartDrawItemNo - 1;
+    } else {
+        Last = DrawItems().Count() - 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Drawing one page
+
+int& RVPrintScreenPPIOverride() {
+    static int value = 0;
+    return value;
+}
+
+void TCustomMainPtblRVData::DrawBackground(TCanvas& Canvas, const TRect& PrintArea) {
+    const TCustomPrintableRV& rv = PrintableRV();
+    const TCustomRVPrint& print = *rv.RVPrint();
+    if (print.TransparentBackground) return;
+    TColor color = rv.Color != clNone ? rv.Color : GetRVStyle()->Color;
+    if (color == clNone) return;
+    color = print.ColorMode == rvcmColor ? color : RVConvertColorForBack(color, print.ColorMode);
+    Canvas.Brush().Color = color;
+    Canvas.Brush().Style = bsSolid;
+    Canvas.FillRect(PrintArea);
+}
+
+void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
+    TRVStyle* style = GetRVStyle();
+    if (!style) throw EZovaVaveError("Style of printable kvd component is not assigned");
+    if (PageNo < 1 || PageNo > Pages.Count()) return;
+    // The shared list changed since pagination: its draw items no longer describe it.
+    if (FormattedItemCount != ItemCount()) return;
+    TCustomPrintableRV& rv = PrintableRV();
+    TCustomRVPrint& print = *rv.RVPrint();
+    const TRVDrawLines& d = DrawItems();
+    const TRVPageInfo& page = Pages[PageNo - 1];
+    const TRVScaleInfo& sc = PrnSaD;
+    const TRVResolution res = sc.Resolution();
+    const TRVDeviceRes devX{sc.ScreenPPIX, sc.DevicePPIX};
+    const TRVColorMode mode = print.ColorMode;
+    const TRVBiDiMode viewDir = GetBiDiMode();
+
+    int dy = page.StartY - Geometry.TopMargin - Geometry.TopOffset;
+    if (PageNo == 1) dy -= print.FirstPageOffset;
+    const int dx = Geometry.LeftMarginOf(PageNo, rv.MirrorMargins);
+    const TRect printArea = Rect(dx, Geometry.TopMargin, dx + Geometry.ClientWidth,
+                                 Geometry.TopMargin + Geometry.ClientHeight);
+    const TRect pageRect = Rect(0, 0, Geometry.PhysicalSize.cx, Geometry.PhysicalSize.cy);
+
+    DrawBackground(Canvas, printArea);
+    if (print.OnPagePrepaint) print.OnPagePrepaint(&print, PageNo, Canvas, Preview, pageRect, printArea);
+    Canvas.SaveClip();
+    if (print.ClipMargins) Canvas.IntersectClipRect(printArea);
+
+    int first = 0, last = -1;
+    GetPageRange(PageNo, first, last);
+    const TRVOptions opts = GetOptions();
+    // The right edge of the text area (full-line items, paragraph rectangles), document coordinates.
+    const int textLeft = sc.LeftMarginDev;
+    const int textRight = textLeft + TextWidth;
+    auto firstOfItem = [&](int k) { return k == 0 || d[k - 1].ItemNo != d[k].ItemNo; };
+
+    // Paragraph backgrounds and borders; a paragraph continued from the previous page gets its part.
+    for (int i = first; i <= last; ++i) {
+        if (!(IsParaStartDrawItem(i) || i == first)) continue;
+        const int itemNo = d[i].ItemNo;
+        if (GetItem(itemNo)->StyleNo == rvikBreak) continue;
+        const int paraNo = GetItemParaNo(itemNo);
+        const TParaInfo& p = style->ParaStyles()[paraNo];
+        if (p.Border.Style == rvbNone && p.Background.Color == clNone && !style->OnDrawParaBack) continue;
+        TRect pr;
+        pr.Left = textLeft + sc.ScaleX(p.LeftIndent + std::min(0, p.FirstIndent));
+        pr.Right = textRight - sc.ScaleX(p.RightIndent);
+        pr.Top = d[i].Top;
+        pr.Bottom = d[i].Top + d[i].Height + d[i].SpacingBelow;
+        for (int k = i; k <= last && (k == i || !IsParaStartDrawItem(k)); ++k) {
+            pr.Left = std::min(pr.Left, d[k].Left);
+            pr.Right = std::max(pr.Right, d[k].Left + d[k].Width);
+            pr.Top = std::min(pr.Top, d[k].Top);
+            pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
+        }
+        const TRect cr = pr.Offset(dx, -dy);
+        style->DrawParagraphBackground(Canvas, paraNo, cr, mode, &res);
+        style->DrawParagraphBorder(paraNo, cr, Canvas, mode, &res);
+    }
+
+    int cachedItem = -1;
+    std::u16string displayText, storedText;
+    for (int i = first; i <= last; ++i) {
+        const TRVDrawLineInfo& di = d[i];
+        const int itemNo = di.ItemNo;
+        TCustomRVItemInfo* item = GetItem(itemNo);
+        const int x = di.Left + dx, y = di.Top - dy;
+        if (RVHas(opts, rvoShowCheckpoints) && firstOfItem(i) && item->Checkpoint)
+            style->DrawCheckpointMark(Canvas, x, y, itemNo, 0, item->Checkpoint->RaiseEvent, &rv);
+        if (item->StyleNo < 0) {
+            // A record in parts shows only the parts of this page.
+            const bool clip = di.IsMultiPart() && ((i == first && page.StartPart > 0) ||
+                                                   (i == last && PageNo < Pages.Count() &&
+                                                    Pages[PageNo].StartPart > 0));
+            if (clip) {
+                Canvas.SaveClip();
+                const int top = i == first && page.StartPart > 0 ? page.StartY - dy : INT_MIN / 2;
+                const int bottom = i == last && PageNo < Pages.Count() && Pages[PageNo].StartPart > 0
+                                       ? Pages[PageNo].StartY - dy
+                                       : INT_MAX / 2;
+                Canvas.IntersectClipRect(Rect(INT_MIN / 2, top, INT_MAX / 2, bottom));
+            }
+            auto* control = dynamic_cast<TRVControlItemInfo*>(item);
+            if (control && control->GetBoolValueEx(rvbpPrintToBMP, style)) {
+                DrawControl(Canvas, i, x, y);
+            } else if (item->GetBoolValue(rvbpFullWidth)) {
+                item->PaintFullWidth(x, textRight + dx, y, Canvas, 0, *style, true, &devX);
+            } else if (TGraphic* picture = item->AsImage(); picture && !picture->Empty()) {
+                // The picture stretched into the device rectangle of its content, clipped to it.
+                const int sp = item->GetBorderWidth();
+                const TRect r = Rect(x + sc.ScaleX(sp), y + sc.ScaleY(sp),
+                                     x + sc.ScaleX(sp + item->GetImageWidth(style)),
+                                     y + sc.ScaleY(sp + item->GetImageHeight(style)));
+                Canvas.SaveClip();
+                Canvas.IntersectClipRect(r);
+                picture->Draw(Canvas, r);
+                Canvas.RestoreClip();
+            } else {
+                item->Print(Canvas, x, y, textRight + dx, Preview, this, devX, mode);
+            }
+            if (clip) Canvas.RestoreClip();
+            continue;
+        }
+        const int styleNo = GetItemStyleNo(itemNo);
+        const TFontInfo& fs = style->TextStyles()[styleNo];
+        style->ApplyFont(Canvas, styleNo, viewDir, false);
+        if (cachedItem != itemNo) {
+            displayText = GetItemDisplayText(itemNo);
+            storedText = GetItemTextW(itemNo);
+            cachedItem = itemNo;
+        }
+        const size_t offs = static_cast<size_t>(std::max(0, di.Offs - 1));
+        std::u16string text = offs < displayText.size()
+                                  ? displayText.substr(offs, static_cast<size_t>(di.Length))
+                                  : std::u16string();
+        // A soft hyphen where the line wraps shows as a hyphen.
+        const size_t endPos = offs + text.size();
+        if (!text.empty() && endPos < displayText.size() && endPos <= storedText.size() &&
+            storedText[endPos - 1] == u'\u00AD')
+            text.back() = u'-';
+        const TRVBiDiMode dir = fs.BiDiMode != rvbdUnspecified ? fs.BiDiMode : viewDir;
+        Canvas.SetTextCharacterExtra(dir == rvbdUnspecified ? sc.ScaleX(fs.CharSpacing) : 0);
+        style->DrawingRVData = this;
+        style->DrawingItemNo = itemNo;
+        style->DrawingDrawItem = &di;
+        try {
+            style->ApplyColors(Canvas, styleNo, 0, true, mode);
+            style->DrawTextBack(Canvas, styleNo, x, y, di.Width, di.Height, 0);
+            style->DrawStyledText(text, Canvas, styleNo, di.JustifyExtra, x, y, di.Width, di.Height, 0, true,
+                                  Preview && PreviewCorrection, mode, viewDir);
+        } catch (...) {
+            style->DrawingRVData = nullptr;
+            style->DrawingItemNo = -1;
+            style->DrawingDrawItem = nullptr;
+            Canvas.SetTextCharacterExtra(0);
+            Canvas.RestoreClip();
+            throw;
+        }
+        style->DrawingRVData = nullptr;
+        style->DrawingItemNo = -1;
+        style->DrawingDrawItem = nullptr;
+    }
+    Canvas.SetTextCharacterExtra(0);
+    Canvas.RestoreClip();
+    if (print.OnPagePostpaint) print.OnPagePostpaint(&print, PageNo, Canvas, Preview, pageRect, printArea);
+}
+
+void TCustomMainPtblRVData::DrawControl(TCanvas& Canvas, int DrawItemNo, int X, int Y) {
+    const TRVDrawLineInfo& di = DrawItems()[DrawItemNo];
+    auto* item = static_cast<TRVControlItemInfo*>(GetItem(di.ItemNo));
+    TControl* control = item->Control();
+    if (!item->Visible() || !control) return;
+    TCustomPrintableRV& rv = PrintableRV();
+    TCustomRVPrint& print = *rv.RVPrint();
+    const TRVStyle& style = *GetRVStyle();
+    const TRVScaleInfo& sc = PrnSaD;
+    // The image is made at screen resolution and scaled to the device.
+    const int w = item->GetImageWidth(&style), h = item->GetImageHeight(&style);
+    if (w <= 0 || h <= 0) return;
+    // The background under the item.
+    TColor back = style.ParaStyles()[item->ParaNo].Background.Color;
+    if (back == clNone) back = rv.Color != clNone ? rv.Color : style.Color;
+    if (back == clNone) back = clWhite;
+    std::unique_ptr<TBitmap> image;
+    if (print.OnPrintComponent) print.OnPrintComponent(&print, control, image, this);
+    TRasterImage bitmap = MakeControlImage(*control, image.get(), w, h, ColorToRGB(back),
+                                           item->MinHeightOnPage > 0);
+    if (bitmap.Empty()) return;
+    const int sp = item->GetSpacing();
+    const int x = X + sc.ScaleX(sp), y = Y + sc.ScaleY(sp);
+    Canvas.StretchDrawRaster(
+        Rect(x, y, x + sc.ScaleX(bitmap.Width()), y + sc.ScaleY(bitmap.Height())), bitmap);
+}
+
+}  // namespace kvd

@@ -1,0 +1,174 @@
+// The print component and its hidden printable view: source assignment, pagination, print jobs with
+// copies and collation, and the preview's drawing.
+#include "print/PtblRV.h"
+
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+#include "platform/MulDiv.h"
+#include "platform/Printer.h"
+
+namespace kvd {
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomPrintableRV
+
+TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint) : TCustomZovaVave(nullptr), FRVPrint(RVPrint) {
+    ReplaceRVData(CreateRVData());
+    SetVisible(false);
+    SetBorderStyle(bsNone);
+    TopMargin = 0;
+    BottomMargin = 0;
+    // No jumps, controls stay where they are, items make their own draw items (pictures can be split),
+    // text is measured for printing.
+    SetFlags((rvViewFlagsDefault & ~(rvflCollectJumps | (1u << 10) | (1u << 11))) | rvflNoControlPlacement |
+             rvflItemDrawItems | rvflPrintMeasuring);
+}
+
+TCustomPrintableRV::~TCustomPrintableRV() = default;
+
+std::unique_ptr<VAdudUrevRVData> TCustomPrintableRV::CreateRVData() {
+    return std::make_unique<TPrintableRVData>(this);
+}
+
+TCustomMainPtblRVData& TCustomPrintableRV::PrintableData() const {
+    return static_cast<TCustomMainPtblRVData&>(RVData());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomRVPrint
+
+TCustomRVPrint::TCustomRVPrint(TComponent* Owner) : TComponent(Owner) {
+    FRV = std::make_unique<TPrintableRV>(this);
+}
+
+TCustomRVPrint::~TCustomRVPrint() = default;
+
+void TCustomRVPrint::AssignSource(TCustomZovaVave& Source) {
+    TCustomPrintableRV& rv = *FRV;
+    rv.PrintableData().ShareItems(&Source.RVData());
+    rv.LeftMargin = Source.LeftMargin;
+    rv.RightMargin = Source.RightMargin;
+    rv.TopMargin = 0;
+    rv.BottomMargin = 0;
+    rv.SourceTopMargin = Source.TopMargin;
+    rv.SourceBottomMargin = Source.BottomMargin;
+    rv.SetStyle(Source.Style());
+    rv.DoInPaletteMode = Source.DoInPaletteMode;
+    rv.Color = Source.Color;
+    // Without formatting: the direction is taken as a plain setting.
+    if (rv.BiDiMode() != Source.BiDiMode()) {
+        const int saved = rv.ScrollStep();
+        rv.SetScrollStep(0);
+        rv.SetBiDiMode(Source.BiDiMode());
+        rv.SetScrollStep(saved);
+    }
+    FReady = false;
+}
+
+int TCustomRVPrint::FormatPages() { return FRV->PrintableData().FormatPages(); }
+
+int TCustomRVPrint::PagesCount() const { return FRV->PrintableData().Pages.Count(); }
+
+bool TCustomRVPrint::PrinterFound() const { return FRV->PrintableData().PrinterFound; }
+
+int TCustomRVPrint::LastPageEnd() const { return FRV->PrintableData().LastPageEnd; }
+
+const TRVPageGeometry& TCustomRVPrint::Geometry() const { return FRV->PrintableData().Geometry; }
+
+const TRVScaleInfo& TCustomRVPrint::ScaleInfo() const { return FRV->PrintableData().PrnSaD; }
+
+int TCustomRVPrint::PageLeftMargin(int PageNo) const {
+    return Geometry().LeftMarginOf(PageNo, FRV->MirrorMargins);
+}
+
+void TCustomRVPrint::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {
+    FRV->PrintableData().DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
+}
+
+void TCustomRVPrint::PrintAll(const std::string& Title, int Copies, bool Collate) {
+    PrintPages(1, PagesCount(), Title, Copies, Collate);
+}
+
+void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, int Copies, bool Collate) {
+    if (Last < First) return;
+    TPrinter* prn = Printer();
+    if (!prn) throw EPrinter("There is no default printer currently selected");
+    FirstPageOffset = 0;
+    if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), 0, rvpsStarting);
+    prn->SetTitle(Title);
+    const int savedCopies = prn->Copies();
+    // The driver makes the copies only when it can also collate them; otherwise the pages are repeated.
+    const bool driverCopies = prn->HasCapability(pcCopies) && prn->HasCapability(pcCollation);
+    int n = Copies < 1 ? 1 : Copies;
+    if (driverCopies) {
+        prn->SetCopies(n);
+        n = 1;
+    } else {
+        prn->SetCopies(1);
+    }
+    try {
+        prn->BeginDoc();
+        auto sheet = [&](int Page, bool LastSheet) {
+            DrawPage(Page, prn->Canvas(), false, false);
+            if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), Page, rvpsProceeding);
+            if (!LastSheet) prn->NewPage();
+        };
+        if (Collate) {
+            for (int c = 1; c <= n; ++c)
+                for (int p = First; p <= Last; ++p) sheet(p, p == Last && c == n);
+        } else {
+            for (int p = First; p <= Last; ++p)
+                for (int c = 1; c <= n; ++c) sheet(p, p == Last && c == n);
+        }
+        prn->EndDoc();
+    } catch (...) {
+        // A failed job leaves nothing half-written behind.
+        prn->Abort();
+        prn->SetCopies(savedCopies);
+        throw;
+    }
+    prn->SetCopies(savedCopies);
+    if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), 0, rvpsFinished);
+}
+
+void TCustomRVPrint::DrawPreview(int PageNo, TCanvas& Canvas, const TRect& R) {
+    const TRVPageGeometry& g = Geometry();
+    const TMapping saved = Canvas.Mapping();
+    Canvas.ResetMapping();
+    Canvas.Brush() = TBrush{clWhite, bsSolid};
+    Canvas.Pen() = TPen{clWhite, 1, psSolid};
+    Canvas.FillRect(R);
+    if (g.AreaWidth() <= 0 || g.AreaHeight() <= 0 || R.Width() <= 0 || R.Height() <= 0) {
+        Canvas.SetMapping(saved);
+        return;
+    }
+    TMapping m;
+    m.WindowOrg = {0, 0};
+    m.WindowExt = {g.AreaWidth(), g.AreaHeight()};
+    m.ViewportOrg = {R.Left, R.Top};
+    m.ViewportExt = {R.Width(), R.Height()};
+    Canvas.SetMapping(m);
+    const TCanvasFont savedFont = Canvas.Font();
+    Canvas.Font().PixelsPerInch = ScaleInfo().DevicePPIY;
+    try {
+        DrawPage(PageNo, Canvas, PreviewCorrection, true);
+    } catch (...) {
+        Canvas.SetFont(savedFont);
+        Canvas.ResetMapping();
+        throw;
+    }
+    Canvas.SetFont(savedFont);
+    Canvas.ResetMapping();
+}
+
+void TCustomRVPrint::DrawMarginsRect(TCanvas& Canvas, const TRect& R, int PageNo) {
+    const TRVPageGeometry& g = Geometry();
+    const int W = g.AreaWidth(), H = g.AreaHeight();
+    if (W <= 0 || H <= 0) return;
+    const int M = PageLeftMargin(PageNo), T = g.TopMargin;
+    const int rw = R.Width(), rh = R.Height();
+    Canvas.Rectangle(Rect(R.Left + MulDiv(M, rw, W), R.Top + MulDiv(T, rh, H),
+                          R.Left + MulDiv(M + g.ClientWidth, rw, W), R.Top + MulDiv(T + g.ClientHeight, rh, H)));
+}
+
+}  // namespace kvd
