@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Exceptions.h"
+#include "print/PtblRV.h"
 #include "platform/MulDiv.h"
 #include "platform/SystemMetrics.h"
 
@@ -265,5 +266,95 @@ void TCustomRVPrintPreview::PaintTo(TCanvas& Canvas) {
 }
 
 void TCustomRVPrintPreview::Paint(TCanvas& Canvas, const TRect&) { PaintTo(Canvas); }
+
+TRVPrintPreview::TRVPrintPreview(TComponent* Owner) : TCustomRVPrintPreview(Owner) {}
+
+TRVPrintPreview::~TRVPrintPreview() = default;
+
+void TRVPrintPreview::SetRVPrint(TCustomRVPrint* Value) {
+    if (FRVPrint) FRVPrint->RemoveFreeNotification(this);
+    FRVPrint = Value;
+    FPageImage.reset();
+    if (FRVPrint) {
+        FRVPrint->FreeNotification(this);
+        DoInPaletteMode = FRVPrint->rv().DoInPaletteMode;
+    }
+    UpdateZoom();
+}
+
+void TRVPrintPreview::Notification(TComponent* Component, TOperation Operation) {
+    TCustomRVPrintPreview::Notification(Component, Operation);
+    if (Operation == opRemove && Component == FRVPrint) {
+        FRVPrint = nullptr;
+        FPageImage.reset();
+        Invalidate();
+    }
+}
+
+bool TRVPrintPreview::CanShowPage() const {
+    return FRVPrint && FRVPrint->Ready() && FRVPrint->PrinterFound();
+}
+
+int TRVPrintPreview::PageImageWidth() const {
+    if (!FRVPrint) return -1;
+    const TRVPageGeometry& g = FRVPrint->Geometry();
+    const TRVScaleInfo& s = FRVPrint->ScaleInfo();
+    return MulDiv(g.AreaWidth(), s.ScreenPPIX, s.DevicePPIX);
+}
+
+int TRVPrintPreview::PageImageHeight() const {
+    if (!FRVPrint) return -1;
+    const TRVPageGeometry& g = FRVPrint->Geometry();
+    const TRVScaleInfo& s = FRVPrint->ScaleInfo();
+    return MulDiv(g.AreaHeight(), s.ScreenPPIY, s.DevicePPIY);
+}
+
+int TRVPrintPreview::PageCount() const { return FRVPrint ? FRVPrint->PagesCount() : 0; }
+
+void TRVPrintPreview::SetPageNo(int Value) {
+    if (FRVPrint) DoInPaletteMode = FRVPrint->rv().DoInPaletteMode;
+    TCustomRVPrintPreview::SetPageNo(Value);
+}
+
+void TRVPrintPreview::DrawMargins(TCanvas& Canvas, const TRect& R, int Page) {
+    TCustomRVPrintPreview::DrawMargins(Canvas, R, Page);
+    if (FRVPrint) FRVPrint->DrawMarginsRect(Canvas, R, Page);
+}
+
+bool TRVPrintPreview::UpdatePageImage(int Width, int Height, int PPIX, int PPIY) {
+    if (FPageImage && FImagePageNo == PageNo() && FImageWidth == Width && FImageHeight == Height &&
+        FImageFormatCounter == (FRVPrint ? FRVPrint->FormatCounter() : -1))
+        return true;
+    FPageImage.reset();
+    if (!FRVPrint) return false;
+    auto image = std::make_unique<TRasterImage>(Width, Height);
+    {
+        std::unique_ptr<TCanvas> canvas = CreateImageCanvas(*image, PPIX, PPIY);
+        FRVPrint->DrawPreview(PageNo(), *canvas, Rect(0, 0, Width, Height));
+    }  // the image receives the drawing when its canvas goes
+    FPageImage = std::move(image);
+    FImagePageNo = PageNo();
+    FImageFormatCounter = FRVPrint->FormatCounter();
+    FImageWidth = Width;
+    FImageHeight = Height;
+    ++FPageImageRenders;
+    return true;
+}
+
+void TRVPrintPreview::DrawPageImage(TCanvas& Canvas, const TRect& R) {
+    if (!FRVPrint) return;
+    if (!CachePageImage) {
+        FRVPrint->DrawPreview(PageNo(), Canvas, R);
+        return;
+    }
+    try {
+        if (!UpdatePageImage(R.Width(), R.Height(), Canvas.PixelsPerInchX(), Canvas.PixelsPerInchY())) return;
+    } catch (const EInvalidOperation&) {
+        // No image canvases without a window system: the page is drawn directly.
+        FRVPrint->DrawPreview(PageNo(), Canvas, R);
+        return;
+    }
+    Canvas.DrawRaster(R.Left, R.Top, *FPageImage);
+}
 
 }  // namespace kvd

@@ -3,10 +3,15 @@
 // drop shadow, a page border and an optional margins rectangle, and that switches between two zooms on a
 // click. It knows nothing of documents: the page comes from the page-source operations, which a subclass
 // answers from its print component.
+#include <memory>
+
 #include "layout/RVScroll.h"
 #include "platform/Canvas.h"
+#include "platform/Raster.h"
 
 namespace kvd {
+
+class TCustomRVPrint;
 
 enum TRVClickMode { rvcmNone, rvcmSwitchZoom };
 
@@ -129,6 +134,47 @@ private:
     TCursor FZoomInCursor = crRVZoomIn;
     TCursor FZoomOutCursor = crRVZoomOut;
     bool FClicked = false;  // a left button press that may end in a click
+};
+
+// The preview of a print component's pages: the page comes from RVPrint, at the printable area's size in
+// screen pixels for 100 %. It never paginates: its owner sets ZoomMode and PageNo (or calls First) after
+// every FormatPages.
+class TRVPrintPreview : public TCustomRVPrintPreview {
+public:
+    explicit TRVPrintPreview(TComponent* Owner = nullptr);
+    ~TRVPrintPreview() override;
+    std::string ClassName() const override { return "TRVPrintPreview"; }
+
+    TCustomRVPrint* RVPrint() const { return FRVPrint; }
+    // Takes the print component's palette mode and fits the zoom again. Cleared when that component goes.
+    void SetRVPrint(TCustomRVPrint* Value);
+
+    // Keeps one picture of the drawn page, reused while the page, the pagination and the size stay.
+    bool CachePageImage = false;
+
+    bool CanShowPage() const override;
+    void DrawPageImage(TCanvas& Canvas, const TRect& R) override;
+    int PageImageWidth() const override;
+    int PageImageHeight() const override;
+    int PageCount() const override;
+    void SetPageNo(int Value) override;
+    void DrawMargins(TCanvas& Canvas, const TRect& R, int PageNo) override;
+
+    // How many times the cached page picture was drawn anew (for the cache's tests and benchmarks).
+    int PageImageRenders() const { return FPageImageRenders; }
+
+protected:
+    void Notification(TComponent* Component, TOperation Operation) override;
+
+private:
+    // Brings the cached picture up to date for a target of Width x Height; false without a print component.
+    bool UpdatePageImage(int Width, int Height, int PPIX, int PPIY);
+
+    TCustomRVPrint* FRVPrint = nullptr;
+    // The cached page picture and its key: page, the pagination's FormatCounter, size.
+    std::unique_ptr<TRasterImage> FPageImage;
+    int FImagePageNo = 0, FImageFormatCounter = -1, FImageWidth = 0, FImageHeight = 0;
+    int FPageImageRenders = 0;
 };
 
 }  // namespace kvd
