@@ -120,9 +120,10 @@ TEST_F(FileCommandsTest, OpenPlainDocumentShowsItAndEnablesSaveAs) {
     EXPECT_TRUE(form->TabSheet1->isAncestorOf(form->ZovaVave1Window));
     EXPECT_TRUE(form->ZovaVave1Window->isVisible());
     EXPECT_GT(form->ZovaVave1Window->width(), 100);
-    // Printing arrives with the print component: until then Print stays disabled and the preview hidden.
-    EXPECT_FALSE(form->Print1->isEnabled());
-    EXPECT_FALSE(form->PreviewTabVisible());
+    // The document is paginated: Print is enabled and the preview tab shown, the document tab stays active.
+    EXPECT_TRUE(form->Print1->isEnabled());
+    EXPECT_TRUE(form->PreviewTabVisible());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     EXPECT_EQ(form->SaveDialog1.Filter, "Kelvo Documents (*.kvd)|*.kvd");
     EXPECT_TRUE(dialogs->Messages().empty());
     EXPECT_TRUE(dialogs->Unexpected().empty());
