@@ -105,20 +105,22 @@ TDoc& Doc() {
     return doc;
 }
 
+// A full pass (draw items freed and made again) at the width given.
 void BM_FormatDocument(benchmark::State& state) {
     TDoc& d = Doc();
-    d.host.Width = kWidth;
+    d.host.Width = static_cast<int>(state.range(0));
     for (auto _ : state) {
         d.data.Format();
         benchmark::DoNotOptimize(d.data.DocumentHeight);
     }
+    d.host.Width = kWidth;
     const int n = d.data.DrawItems().Count();
     state.counters["draw_items"] = n;
     state.counters["bytes_per_char"] =
         static_cast<double>(n) * (sizeof(TRVDrawLineInfo) + sizeof(void*)) / static_cast<double>(d.chars);
     state.counters["chars"] = static_cast<double>(d.chars);
 }
-BENCHMARK(BM_FormatDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormatDocument)->Arg(kWidth)->Arg(kWidth - 100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same with the fit-count measurement switched on.
 void BM_FormatDocumentFitCount(benchmark::State& state) {
@@ -134,7 +136,8 @@ void BM_FormatDocumentFitCount(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatDocumentFitCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Width changes between two values: every pass runs the item loop again.
+// Width changes between the two widths above: every pass runs the item loop again; compare with the mean
+// of the two full passes.
 void BM_ReformatAfterWidthChange(benchmark::State& state) {
     TDoc& d = Doc();
     d.host.Width = kWidth;

@@ -70,6 +70,16 @@ TRVFormatter::TRVFormatter(TCustomRVFormattedData& Data, TCanvas& Canvas, const 
 
 TRVFormatter::~TRVFormatter() = default;
 
+namespace {
+// Code pages whose bytes 0x00..0x7F are the ASCII characters (the Windows ANSI pages, ISO 8859, KOI8,
+// UTF-8): text of such bytes only is widened without a converter.
+bool AsciiCompatible(int CodePage) {
+    return CodePage == 874 || (CodePage >= 932 && CodePage <= 950) || (CodePage >= 1250 && CodePage <= 1258) ||
+           CodePage == 1361 || CodePage == 20866 || CodePage == 21866 ||
+           (CodePage >= 28591 && CodePage <= 28606) || CodePage == 65001;
+}
+}  // namespace
+
 std::u16string TRVFormatter::StoredText(const TCustomRVFormattedData& Data, int ItemNo) {
     const TCustomRVItemInfo* it = Data.GetItem(ItemNo);
     const std::string& raw = Data.GetItemTextR(ItemNo);
@@ -80,12 +90,20 @@ std::u16string TRVFormatter::StoredText(const TCustomRVFormattedData& Data, int 
                                          (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
         return s;
     }
-    return AnsiToUnicode(Data.GetStyleCodePage(Data.GetItemStyleNo(ItemNo)), raw);
+    const int cp = Data.GetStyleCodePage(Data.GetItemStyleNo(ItemNo));
+    if (AsciiCompatible(cp) &&
+        std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+        return std::u16string(raw.begin(), raw.end());
+    return AnsiToUnicode(cp, raw);
 }
 
 std::u16string TRVFormatter::DisplayText(const TCustomRVFormattedData& Data, int ItemNo,
                                          bool ShowSoftHyphens) {
-    std::u16string s = StoredText(Data, ItemNo);
+    return DisplayText(Data, ItemNo, StoredText(Data, ItemNo), ShowSoftHyphens);
+}
+
+std::u16string TRVFormatter::DisplayText(const TCustomRVFormattedData& Data, int ItemNo, std::u16string s,
+                                         bool ShowSoftHyphens) {
     const TCustomRVItemInfo* it = Data.GetItem(ItemNo);
     const TRVStyle* st = Data.GetRVStyle();
     int styleNo = ResolveTextStyleNo(st, it->StyleNo, it->ParaNo);
@@ -113,7 +131,7 @@ void TRVFormatter::LoadText(int ItemNo) {
     TextItem = ItemNo;
     TextUnicode = D.GetItem(ItemNo)->IsUnicode();
     Stored = StoredText(D, ItemNo);
-    Disp = DisplayText(D, ItemNo, ShowSpecial && (RVVisibleSpecialCharacters() & rvscSoftHyphen));
+    Disp = DisplayText(D, ItemNo, Stored, ShowSpecial && (RVVisibleSpecialCharacters() & rvscSoftHyphen));
     MeasuredStart = MeasuredCount = -1;
 }
 
@@ -217,10 +235,23 @@ int TRVFormatter::FitSearch(int Start, int Count, int Avail, bool NoWrap) {
         int wp = measure(probe);
         if (wp == Avail) return probe;
         if (wp < Avail && wp >= 0) {
+            // The probe fits (narrow characters): longer prefixes, doubling, up to the whole candidate.
             lo = probe;
             wlo = wp;
-            whi = measure(cand);
-            if (whi >= 0 && whi <= Avail) return cand;
+            for (;;) {
+                const int next = static_cast<int>(std::min<int64_t>(cand, int64_t(lo) * 2));
+                const int wn = measure(next);
+                if (next == cand && wn >= 0 && wn <= Avail) return cand;
+                if (wn == Avail) return next;
+                if (wn < Avail && wn >= 0) {
+                    lo = next;
+                    wlo = wn;
+                } else {
+                    hi = next;
+                    whi = wn;
+                    break;
+                }
+            }
         } else {
             hi = probe;
             whi = wp;
