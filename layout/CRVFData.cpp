@@ -275,13 +275,20 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
             y = DocumentHeight - sc.ScaleY(GetBottomMargin()) -
                 sc.ScaleY(st->ParaStyles()[GetItem(LastItemFormatted)->ParaNo].SpaceAfter);
         } else {
-            ClearDrawItems();
+            // All draw items are freed; their slots stay as the reuse window, which the pass fills from
+            // the start, so the list is not grown again item by item. Unused slots go at the end.
+            FJumps.clear();
+            NextJumpNo = 0;
+            LastItemFormatted = -1;
+            if (FDrawItems.Count() > 0) FDrawItems.MarkForDelete(0, FDrawItems.Count() - 1);
             y = sc.ScaleY(GetTopMargin());
         }
         try {
             TRVFormatter f(*this, *cv, sc, ReformatFlag, FullFlag);
             f.Run(firstItem, y);
+            FDrawItems.DeleteMarked();
         } catch (...) {
+            FDrawItems.DeleteMarked();
             if (Depth == 0) LastItemFormatted = ItemCount() - 1;
             throw;
         }

@@ -138,7 +138,8 @@ void TRVFormatter::LoadText(int ItemNo) {
 // ---------------------------------------------------------------------------------------------------------
 void TRVFormatter::Run(int FirstItem, int Y) {
     S.Y = Y;
-    S.DrawCount = DL.Count();
+    // With an open reuse window the pass fills the freed slots from its start.
+    S.DrawCount = DL.ReuseCount > 0 ? DL.ReuseStart : DL.Count();
     if (Flags & rvflRootView) S.MaxLineChars = D.GetMaxLength();
     ParaStart = FirstItem;
     while (ParaStart > 0 && !D.GetItem(ParaStart)->IsParaStart()) --ParaStart;
@@ -718,7 +719,9 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
         w = m.Width;
         h = m.Height;
         baseOff = m.Descent;
-        xoff = 0;
+        // The marker reaches its left part to the left of its position; the text follows its right part.
+        // Right-to-left lines get the shift when they are finished (moved right by the left part).
+        xoff = dir == rvbdRightToLeft ? 0 : -m.LeftPart;
     } else {
         if (control && control->PercentWidth >= 1 && control->PercentWidth <= 100) {
             w = avail * control->PercentWidth / 100;

@@ -301,3 +301,92 @@ TEST(FormatLists, MarkerIndentsAndTextAfterTheMarker) {
 
 }  // namespace
 }  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// The marker reaches its left part to the left of its position (MarkerIndent) and the paragraph's text
+// starts gap = FirstIndent + LeftIndent - MarkerIndent after that position unless the marker's right part
+// is longer.
+struct TMarkerCase {
+    TRVMarkerAlignment Align;
+    const char* Text;  // 8 pixels per character
+    int MarkerLeft, MarkerWidth, TextLeft;
+};
+
+class FormatMarkerPlacement : public ::testing::TestWithParam<TMarkerCase> {};
+
+TEST_P(FormatMarkerPlacement, MarkerAndTextPositions) {
+    const TMarkerCase& p = GetParam();
+    TFormatEnv e;
+    e.Host.Width = 400;
+    e.Host.Left = 40;
+    TRVListInfo& list = e.Style.ListStyles().Add();
+    TRVListLevel& level = list.Levels.Add();
+    level.ListType = rvlstBullet;
+    level.FormatString = p.Text;
+    level.MarkerIndent = 5;
+    level.FirstIndent = 10;
+    level.LeftIndent = 20;
+    level.MarkerAlignment = p.Align;
+    auto marker = std::make_unique<TRVMarkerItemInfo>(&e.D(), 0, 0, 1, false);
+    marker->ParaNo = 0;
+    e.D().AppendItem("", std::move(marker));
+    static_cast<TRVMarkerItemInfo*>(e.D().GetItem(0))->MarkerText = p.Text;
+    e.Text("text", 0, -1);
+    e.Format();
+    ASSERT_EQ(e.Count(), 2);
+    EXPECT_EQ(e.DI(0).Left, p.MarkerLeft);
+    EXPECT_EQ(e.DI(0).Width, p.MarkerWidth);
+    EXPECT_EQ(e.DI(1).Left, p.TextLeft);
+    EXPECT_EQ(e.DI(0).Left + e.DI(0).Width, e.DI(1).Left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, FormatMarkerPlacement,
+                         ::testing::Values(TMarkerCase{rvmaLeft, "abc", 45, 25, 70},
+                                           TMarkerCase{rvmaRight, "abc", 21, 49, 70},
+                                           TMarkerCase{rvmaCenter, "abc", 33, 37, 70},
+                                           TMarkerCase{rvmaCenter, "abcdefgh", 13, 64, 77},
+                                           TMarkerCase{rvmaRight, "abcdefgh", -19, 89, 70}));
+
+// A pass after a width change fills the freed slots of the previous pass: the result is the layout a
+// fresh container gets, with no slot left empty, whether the new layout needs more or fewer draw items.
+TEST(FormatPosition, ReformatIntoFreedSlotsEqualsAFreshLayout) {
+    auto build = [](TFormatEnv& e) {
+        e.Para(1).Alignment = rvaJustify;
+        e.Style.TextStyles()[0].Jump = true;
+        e.Text("alpha beta  gamma delta epsilon", 0, 0);
+        e.Text("zeta eta   theta iota kappa lambda mu", 1, 1);  // wrapping inside runs of spaces
+        e.Text("nu xi omicron", 1, -1);
+        e.Text("pi rho sigma tau upsilon phi chi psi omega", 0, 0);
+    };
+    TFormatEnv e;
+    build(e);
+    e.Style.TextStyles().Add();
+    e.Host.Width = 120;
+    e.Format();
+    for (int width : {60, 200, 75, 120, 41}) {
+        e.Host.Width = width;
+        e.D().ResizeFormat();
+        TFormatEnv f;
+        build(f);
+        f.Style.TextStyles().Add();
+        f.Host.Width = width;
+        f.Format();
+        ASSERT_EQ(e.Count(), f.Count()) << width;
+        for (int i = 0; i < e.Count(); ++i) {
+            ASSERT_NE(e.D().DrawItems().Get(i), nullptr) << width << " " << i;
+            const TRVDrawLineInfo &a = e.DI(i), &b = f.DI(i);
+            EXPECT_EQ(std::make_tuple(a.ItemNo, a.Offs, a.Length, a.Left, a.Top, a.Width, a.FromNewLine),
+                      std::make_tuple(b.ItemNo, b.Offs, b.Length, b.Left, b.Top, b.Width, b.FromNewLine))
+                << width << " " << i;
+        }
+        EXPECT_EQ(e.D().DrawItems().ReuseCount, 0);
+        EXPECT_EQ(e.D().Jumps().size(), f.D().Jumps().size());
+        EXPECT_EQ(e.D().DocumentHeight, f.D().DocumentHeight);
+        for (int k = 0; k < e.D().ItemCount(); ++k) EXPECT_EQ(e.D().GetFirstDrawItemNo(k), f.D().GetFirstDrawItemNo(k));
+    }
+}
+
+}  // namespace
+}  // namespace kvd::test
