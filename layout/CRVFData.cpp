@@ -289,7 +289,10 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
             FDrawItems.DeleteMarked();
         } catch (...) {
             FDrawItems.DeleteMarked();
-            if (Depth == 0) LastItemFormatted = ItemCount() - 1;
+            if (Depth == 0) {
+                LastItemFormatted = ItemCount() - 1;
+                ItemsFormatted(LastItemFormatted);
+            }
             throw;
         }
         const TPoint origin = GetOrigin();
@@ -324,7 +327,10 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
             FFormatHost->AfterFormat(KeepPosition, OnlyTail);
         }
     }
-    if (Depth == 0) LastItemFormatted = ItemCount() - 1;
+    if (Depth == 0) {
+        LastItemFormatted = ItemCount() - 1;
+        ItemsFormatted(LastItemFormatted);
+    }
 }
 
 }  // namespace kvd

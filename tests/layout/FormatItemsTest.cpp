@@ -390,3 +390,60 @@ TEST(FormatPosition, ReformatIntoFreedSlotsEqualsAFreshLayout) {
 
 }  // namespace
 }  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// Records the end-of-pass notifications; a full-line item can be made to fail its layout.
+class TNotifiedData : public TCustomRVFormattedData {
+public:
+    std::vector<int> Told;
+    bool FailFullLine = false;
+    TSize FormatFullLineItem(int ItemNo, int AvailWidth, bool ReformatFlag, bool FullFlag, int& XOffset,
+                             bool& ChangesFont) override {
+        if (FailFullLine) throw EZovaVaveError("full-line item failed");
+        return TCustomRVFormattedData::FormatFullLineItem(ItemNo, AvailWidth, ReformatFlag, FullFlag, XOffset,
+                                                          ChangesFont);
+    }
+
+protected:
+    void ItemsFormatted(int LastItem) override { Told.push_back(LastItem); }
+};
+
+// A host whose client narrows when the document area is set (a scroll bar appears): a second pass runs.
+class TScrollBarHost : public TTestFormatHost {
+public:
+    void SetDocumentAreaSize(int W, int H, bool Redraw) override {
+        TTestFormatHost::SetDocumentAreaSize(W, H, Redraw);
+        if (H > Height) Width = 90;
+    }
+};
+
+TEST(FormatPosition, ItemsAreToldOncePerPassAlsoWhenItFails) {
+    auto owned = std::make_unique<TNotifiedData>();
+    TNotifiedData& d = *owned;
+    TFormatEnv e(std::move(owned));
+    TScrollBarHost host;
+    host.Canvas = &e.Canvas;
+    host.Width = 100;
+    host.Height = 20;
+    d.SetFormatHost(&host);
+    e.Text("one two three four five six");
+    e.Text("seven");
+    e.Format();  // runs twice (the narrower client), is told once
+    EXPECT_EQ(d.Told, std::vector<int>({1}));
+    auto line = std::make_unique<TRVFullLineItemInfo>(&d);
+    line->StyleNo = -60;
+    e.Item(std::move(line), 0);
+    e.D().FormatDocument(false, true, false, true, true);  // only the new tail
+    EXPECT_EQ(d.Told, std::vector<int>({1, 2}));
+    d.FailFullLine = true;
+    EXPECT_THROW(e.Format(), EZovaVaveError);
+    EXPECT_EQ(d.Told, std::vector<int>({1, 2, 2}));
+    EXPECT_EQ(d.LastItemFormatted, 2);
+    EXPECT_EQ(d.DrawItems().ReuseCount, 0);
+    for (int i = 0; i < d.DrawItems().Count(); ++i) EXPECT_NE(d.DrawItems().Get(i), nullptr);
+}
+
+}  // namespace
+}  // namespace kvd::test
