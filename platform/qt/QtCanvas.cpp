@@ -217,6 +217,7 @@ TQtCanvas::TRealizedFont& TQtCanvas::Realize() {
     QPaintDevice* dev = FPainter->device();
     rf->Metrics.emplace(rf->Font, dev);
     rf->MetricsF.emplace(rf->Font, dev);
+    rf->CellHeight = rf->Metrics->ascent() + rf->Metrics->descent();
     if (FRealized.size() >= kMaxRealizedFonts) FRealized.pop_back();
     FRealized.insert(FRealized.begin(), std::move(rf));
     return *FRealized.front();
@@ -230,7 +231,7 @@ int TQtCanvas::ShapedWidth(TRealizedFont& Font, std::u16string_view Text) {
 
 TSize TQtCanvas::TextExtent(std::u16string_view Text) {
     TRealizedFont& rf = Realize();
-    int h = rf.Metrics->ascent() + rf.Metrics->descent();
+    const int h = rf.CellHeight;
     if (Text.empty()) return {0, h};
     int64_t w64;
     if (rf.SimpleWidth(Text, w64)) return {static_cast<int>((w64 + 32) >> 6), h};
@@ -305,7 +306,7 @@ bool TQtCanvas::OutlineMetrics(TOutlineMetric& Out) {
 void TQtCanvas::FillCell(int X, int Y, int Width) {
     if (FBrush.Style == bsClear || FBrush.Color == clNone || Width <= 0) return;
     TRealizedFont& rf = Realize();
-    FPainter->fillRect(QRect(X, Y, Width, rf.Metrics->ascent() + rf.Metrics->descent()),
+    FPainter->fillRect(QRect(X, Y, Width, rf.CellHeight),
                        ToQColor(FBrush.Color));
 }
 

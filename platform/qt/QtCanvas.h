@@ -80,6 +80,7 @@ private:
         QFont Font;
         std::optional<QFontMetrics> Metrics;
         std::optional<QFontMetricsF> MetricsF;
+        int CellHeight = 0;  // ascent + descent
         std::vector<std::unique_ptr<int32_t[]>> AdvancePages;  // 256 pages of 256 code units; -1 = unknown
         int32_t Advance(char16_t C);
         // Sum of the advances when every code unit is one that needs no shaping; false otherwise.
