@@ -172,6 +172,30 @@ INSTANTIATE_TEST_SUITE_P(Fonts, QtCanvasMeasure,
                                            TMeasureCase{"Arial", -15, 0, 4, 0},
                                            TMeasureCase{"Arial", -13, cfsBold, 0, 2}));
 
+// Paged devices measure with their own font metrics (unhinted, fractional advances): the table sums must
+// still be the text layout's widths there.
+TEST_F(QtCanvasTest, TableWidthsOnAPagedDeviceEqualTheTextLayoutsWidths) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPdfWriter writer(dir.filePath("measure.pdf"));
+    writer.setResolution(600);
+    TQtCanvas c(&writer);
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        c.Font().Name = face;
+        c.Font().SetSize(11);
+        QFontMetricsF fm(kvd::qt::MakeQFont(c.Font()), &writer);
+        for (std::u16string t : {std::u16string(u"Printed lines of text, wrapped at 6.5 inches; fine tuning!"),
+                                 std::u16string(u"Wide WWWW and narrow iiii, \u00e9t\u00e9 \u2013 done.")}) {
+            QString qs(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
+            EXPECT_EQ(c.TextWidth(t), int(std::lround(fm.horizontalAdvance(qs)))) << face;
+            std::vector<int> ext;
+            c.CharExtents(t, ext);
+            for (size_t i = 0; i < t.size(); i += 5)
+                EXPECT_EQ(ext[i], int(std::lround(fm.horizontalAdvance(qs.left(qsizetype(i + 1)))))) << face << i;
+        }
+    }
+}
+
 TEST_F(QtCanvasTest, SwitchingBetweenFontsKeepsEachFontsWidths) {
     TQtCanvas c(&image);
     std::u16string text = u"Several fonts in turn";
