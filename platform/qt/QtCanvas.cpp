@@ -160,10 +160,11 @@ bool NeedsNoShaping(char16_t c) {
     if (c < 0x48A) return false;         // Cyrillic combining marks
     if (c < 0x530) return true;          // the rest of Cyrillic
     if (c >= 0x1E00 && c < 0x2000) return true;  // Latin Extended Additional, Greek Extended
+    if (c >= 0x200B && c <= 0x200D) return true;  // zero-width space and joiners (soft hyphens shown so)
     if (c >= 0x2010 && c < 0x2028) return true;  // dashes, quotes, bullets, ellipsis
     if (c >= 0x2030 && c < 0x205F) return true;
     if (c >= 0x20A0 && c < 0x20C0) return true;  // currency signs
-    return c == 0x2122;
+    return c == 0x2060 || c == 0x2122;
 }
 
 }  // namespace
@@ -177,9 +178,14 @@ int32_t TQtCanvas::TRealizedFont::Advance(char16_t C) {
     }
     int32_t& v = page[C & 0xFF];
     if (v == kUnknownAdvance) {
-        v = NeedsNoShaping(C) ? static_cast<int32_t>(std::lround(MetricsF->horizontalAdvance(QChar(C)) * 64)) +
-                                    CharExtra * 64
-                              : kNeedsShaping;
+        if (!NeedsNoShaping(C)) {
+            v = kNeedsShaping;
+        } else {
+            // The text layout gives zero-width characters no letter spacing.
+            const bool zeroWidth = (C >= 0x200B && C <= 0x200D) || C == 0x2060;
+            v = static_cast<int32_t>(std::lround(MetricsF->horizontalAdvance(QChar(C)) * 64)) +
+                (zeroWidth ? 0 : CharExtra * 64);
+        }
     }
     return v;
 }

@@ -146,6 +146,7 @@ TEST_P(QtCanvasMeasure, TableWidthsEqualTheTextLayoutsWidths) {
         u"office affluent fjord, efficient fluff; \"quoted\" (braces) [1,234.50%] $5 & 7 @ #tag",
         u"Na\u00efve caf\u00e9 \u00e0 la cr\u00e8me \u2014 \u201cso\u201d \u2026 \u00bd \u00a0nbsp \u20ac10",
         u"\u0391\u03bb\u03c6\u03b1 \u0411\u0443\u043a\u0432\u0430 \u0141\u00f3d\u017a \u0151\u0171 \u1ea0",
+        u"hy\u200bphen\u200bated words with\u2060joiners\u200c and\u200d marks",
         u"mixed \u05e9\u05dc\u05d5\u05dd text\tand a tab",  // shaped path
     };
     for (const std::u16string& t : texts) {
