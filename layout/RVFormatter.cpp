@@ -75,9 +75,9 @@ namespace {
 // UTF-8): text of such bytes only is widened without a converter.
 bool AsciiCompatible(int CodePage) {
     if (CodePage == CP_ACP) CodePage = SystemAnsiCodePage;
-    return CodePage == 874 || (CodePage >= 932 && CodePage <= 950) || (CodePage >= 1250 && CodePage <= 1258) ||
-           CodePage == 1361 || CodePage == 20866 || CodePage == 21866 ||
-           (CodePage >= 28591 && CodePage <= 28606) || CodePage == 65001;
+    return CodePage == 874 || (CodePage >= 932 && CodePage <= 950) ||
+           (CodePage >= 1250 && CodePage <= 1258) || CodePage == 1361 || CodePage == 20866 ||
+           CodePage == 21866 || (CodePage >= 28591 && CodePage <= 28606) || CodePage == 65001;
 }
 }  // namespace
 

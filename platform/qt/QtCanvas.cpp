@@ -155,13 +155,13 @@ bool NeedsNoShaping(char16_t c) {
     if (c < 0x7F) return true;
     if (c < 0xA0) return false;
     if (c < 0x300) return c != 0xAD;
-    if (c < 0x370) return false;         // combining diacritical marks
-    if (c < 0x483) return true;          // Greek and Coptic, Cyrillic letters
-    if (c < 0x48A) return false;         // Cyrillic combining marks
-    if (c < 0x530) return true;          // the rest of Cyrillic
-    if (c >= 0x1E00 && c < 0x2000) return true;  // Latin Extended Additional, Greek Extended
+    if (c < 0x370) return false;                  // combining diacritical marks
+    if (c < 0x483) return true;                   // Greek and Coptic, Cyrillic letters
+    if (c < 0x48A) return false;                  // Cyrillic combining marks
+    if (c < 0x530) return true;                   // the rest of Cyrillic
+    if (c >= 0x1E00 && c < 0x2000) return true;   // Latin Extended Additional, Greek Extended
     if (c >= 0x200B && c <= 0x200D) return true;  // zero-width space and joiners (soft hyphens shown so)
-    if (c >= 0x2010 && c < 0x2028) return true;  // dashes, quotes, bullets, ellipsis
+    if (c >= 0x2010 && c < 0x2028) return true;   // dashes, quotes, bullets, ellipsis
     if (c >= 0x2030 && c < 0x205F) return true;
     if (c >= 0x20A0 && c < 0x20C0) return true;  // currency signs
     return c == 0x2060 || c == 0x2122;
@@ -312,8 +312,7 @@ bool TQtCanvas::OutlineMetrics(TOutlineMetric& Out) {
 void TQtCanvas::FillCell(int X, int Y, int Width) {
     if (FBrush.Style == bsClear || FBrush.Color == clNone || Width <= 0) return;
     TRealizedFont& rf = Realize();
-    FPainter->fillRect(QRect(X, Y, Width, rf.CellHeight),
-                       ToQColor(FBrush.Color));
+    FPainter->fillRect(QRect(X, Y, Width, rf.CellHeight), ToQColor(FBrush.Color));
 }
 
 void TQtCanvas::DrawRun(int X, int Y, std::u16string_view Text, bool Rtl, const int* Dx) {

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,7 +80,7 @@ private:
         QFont Font;
         std::optional<QFontMetrics> Metrics;
         std::optional<QFontMetricsF> MetricsF;
-        int CellHeight = 0;  // ascent + descent
+        int CellHeight = 0;                                    // ascent + descent
         std::vector<std::unique_ptr<int32_t[]>> AdvancePages;  // 256 pages of 256 code units; -1 = unknown
         int32_t Advance(char16_t C);
         // Sum of the advances when every code unit is one that needs no shaping; false otherwise.

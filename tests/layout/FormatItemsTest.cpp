@@ -384,7 +384,8 @@ TEST(FormatPosition, ReformatIntoFreedSlotsEqualsAFreshLayout) {
         EXPECT_EQ(e.D().DrawItems().ReuseCount, 0);
         EXPECT_EQ(e.D().Jumps().size(), f.D().Jumps().size());
         EXPECT_EQ(e.D().DocumentHeight, f.D().DocumentHeight);
-        for (int k = 0; k < e.D().ItemCount(); ++k) EXPECT_EQ(e.D().GetFirstDrawItemNo(k), f.D().GetFirstDrawItemNo(k));
+        for (int k = 0; k < e.D().ItemCount(); ++k)
+            EXPECT_EQ(e.D().GetFirstDrawItemNo(k), f.D().GetFirstDrawItemNo(k));
     }
 }
 

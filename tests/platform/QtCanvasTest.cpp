@@ -125,7 +125,7 @@ struct TMeasureCase {
     const char* Face;
     int Height;
     TCanvasFontStyles Style;
-    int Width;      // average character width to stretch to, 0 = natural
+    int Width;  // average character width to stretch to, 0 = natural
     int CharExtra;
 };
 
@@ -185,14 +185,16 @@ TEST_F(QtCanvasTest, TableWidthsOnAPagedDeviceEqualTheTextLayoutsWidths) {
         c.Font().Name = face;
         c.Font().SetSize(11);
         QFontMetricsF fm(kvd::qt::MakeQFont(c.Font()), &writer);
-        for (std::u16string t : {std::u16string(u"Printed lines of text, wrapped at 6.5 inches; fine tuning!"),
-                                 std::u16string(u"Wide WWWW and narrow iiii, \u00e9t\u00e9 \u2013 done.")}) {
+        for (std::u16string t :
+             {std::u16string(u"Printed lines of text, wrapped at 6.5 inches; fine tuning!"),
+              std::u16string(u"Wide WWWW and narrow iiii, \u00e9t\u00e9 \u2013 done.")}) {
             QString qs(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
             EXPECT_EQ(c.TextWidth(t), int(std::lround(fm.horizontalAdvance(qs)))) << face;
             std::vector<int> ext;
             c.CharExtents(t, ext);
             for (size_t i = 0; i < t.size(); i += 5)
-                EXPECT_EQ(ext[i], int(std::lround(fm.horizontalAdvance(qs.left(qsizetype(i + 1)))))) << face << i;
+                EXPECT_EQ(ext[i], int(std::lround(fm.horizontalAdvance(qs.left(qsizetype(i + 1))))))
+                    << face << i;
         }
     }
 }
