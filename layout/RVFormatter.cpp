@@ -75,9 +75,22 @@ namespace {
 // UTF-8): text of such bytes only is widened without a converter.
 bool AsciiCompatible(int CodePage) {
     if (CodePage == CP_ACP) CodePage = SystemAnsiCodePage;
-    return CodePage == 874 || (CodePage >= 932 && CodePage <= 950) ||
-           (CodePage >= 1250 && CodePage <= 1258) || CodePage == 1361 || CodePage == 20866 ||
-           CodePage == 21866 || (CodePage >= 28591 && CodePage <= 28606) || CodePage == 65001;
+    switch (CodePage) {
+        case 874:
+        case 932:
+        case 936:
+        case 949:
+        case 950:
+        case 20866:
+        case 21866:
+        case 28603:
+        case 28605:
+        case 65001:
+            return true;
+        default:
+            // Not Johab (1361), whose 0x5C is the won sign.
+            return (CodePage >= 1250 && CodePage <= 1258) || (CodePage >= 28591 && CodePage <= 28599);
+    }
 }
 }  // namespace
 

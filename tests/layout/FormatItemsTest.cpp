@@ -448,3 +448,28 @@ TEST(FormatPosition, ItemsAreToldOncePerPassAlsoWhenItFails) {
 
 }  // namespace
 }  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// ANSI text of ASCII bytes is widened directly only where the code page maps those bytes to ASCII: the
+// text formatting measures is the converter's text in every character set.
+class FormatAnsiText : public ::testing::TestWithParam<int> {};
+
+TEST_P(FormatAnsiText, DrawItemTextIsTheConvertedText) {
+    TFormatEnv e;
+    e.Style.TextStyles()[0].Charset = static_cast<uint8_t>(GetParam());
+    const std::string bytes = "C:\\dir~1 a|b";
+    e.Text(bytes);
+    e.Format();
+    ASSERT_EQ(e.Count(), 1);
+    std::u16string expected = AnsiToUnicode(e.D().GetStyleCodePage(0), bytes);
+    EXPECT_EQ(e.D().GetDrawItemText(0), expected);
+    EXPECT_EQ(e.D().GetItemDisplayText(0), expected);
+    EXPECT_EQ(e.DI(0).Width, 8 * static_cast<int>(expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, FormatAnsiText, ::testing::Values(0, 1, 128, 129, 130, 204, 222));
+
+}  // namespace
+}  // namespace kvd::test
