@@ -245,6 +245,8 @@ TEST_F(FileCommandsTest, ShippedSamplesOpenWithTheirDocumentedPasswords) {
         EXPECT_EQ(dialogs->Shown(skInput).size(), c.Typed ? 1u : 0u);
         ASSERT_GT(Items(), 0);
         EXPECT_EQ(form->ZovaVave1.RVData().GetItemText(0), c.FirstText);
+        // Laid out for A4 with 20 mm side margins: 806 - 77 - 77 pixels at 96 dpi.
+        EXPECT_EQ(form->ZovaVave1.MaxTextWidth, 652);
         EXPECT_EQ(form->windowTitle().toStdString(), std::string("Kelvo Document Viewer : ") + c.File);
         EXPECT_EQ(ReadAll(Path(c.File)), original);
     }

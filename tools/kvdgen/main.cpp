@@ -229,12 +229,6 @@ int main(int argc, char** argv) {
     host.SetOptions(RVSet(rvoScrollToEnd, rvoShowPageBreaks, rvoTagsArePChars, rvoFormatInvalidate,
                           rvoDblClickSelectsWord, rvoRClickDeselects));
     host.SetRVFOptions(SaveOptions);
-    TStringList& props = *host.DocProperties();
-    props.Add("PageWidthMM=210");
-    props.Add("LeftMarginMM=20");
-    props.Add("RightMarginMM=20");
-    props.Add("TopMarginMM=25");
-    props.Add("BottomMarginMM=20");
     // As the view saves: its margins (5 pixels each) and its background without a picture.
     TRVLayoutInfo layout;
     layout.LeftMargin = layout.RightMargin = layout.TopMargin = layout.BottomMargin = 5;
@@ -250,6 +244,14 @@ int main(int argc, char** argv) {
         if (sample.PageStyles) AddPageStyles(style);
         TCustomRVData data;
         data.SetHost(&host);
+        // Every sample is laid out for A4 paper (a container clears these when it is cleared or freed).
+        TStringList& props = *host.DocProperties();
+        props.Clear();
+        props.Add("PageWidthMM=210");
+        props.Add("LeftMarginMM=20");
+        props.Add("RightMarginMM=20");
+        props.Add("TopMarginMM=25");
+        props.Add("BottomMarginMM=20");
         sample.Build(data);
         const std::string name = std::string(argv[1]) + "/" + sample.FileName;
         TMemoryStream document;
