@@ -12,7 +12,8 @@ namespace kvd {
 // ---------------------------------------------------------------------------------------------------------
 // TCustomPrintableRV
 
-TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint) : TCustomZovaVave(nullptr), FRVPrint(RVPrint) {
+TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint)
+    : TCustomZovaVave(nullptr), FRVPrint(RVPrint) {
     ReplaceRVData(CreateRVData());
     SetVisible(false);
     SetBorderStyle(bsNone);
@@ -168,7 +169,8 @@ void TCustomRVPrint::DrawMarginsRect(TCanvas& Canvas, const TRect& R, int PageNo
     const int M = PageLeftMargin(PageNo), T = g.TopMargin;
     const int rw = R.Width(), rh = R.Height();
     Canvas.Rectangle(Rect(R.Left + MulDiv(M, rw, W), R.Top + MulDiv(T, rh, H),
-                          R.Left + MulDiv(M + g.ClientWidth, rw, W), R.Top + MulDiv(T + g.ClientHeight, rh, H)));
+                          R.Left + MulDiv(M + g.ClientWidth, rw, W),
+                          R.Top + MulDiv(T + g.ClientHeight, rh, H)));
 }
 
 }  // namespace kvd

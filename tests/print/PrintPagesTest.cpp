@@ -165,8 +165,9 @@ TEST(DrawPage, BackgroundByColourModeAndPaintEvents) {
     e.Print.OnPagePostpaint = [&](TCustomRVPrint*, int PageNo, TCanvas&, bool, const TRect&, const TRect&) {
         order.push_back("post" + std::to_string(PageNo));
     };
-    for (auto [mode, color] : {std::pair{rvcmColor, TColor(0x00336699)}, std::pair{rvcmBlackAndWhite, clWhite},
-                               std::pair{rvcmGrayScale, GrayOf(0x00336699)}}) {
+    for (auto [mode, color] :
+         {std::pair{rvcmColor, TColor(0x00336699)}, std::pair{rvcmBlackAndWhite, clWhite},
+          std::pair{rvcmGrayScale, GrayOf(0x00336699)}}) {
         e.Print.ColorMode = mode;
         TRecordingCanvas c;
         e.Print.DrawPage(1, c, false, false);

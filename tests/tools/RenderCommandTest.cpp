@@ -1,6 +1,7 @@
 // kvdtool render: printed PDF read back with poppler-utils (page count, text, sheet order), one page as a
 // PNG, and failures that leave no output.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -46,7 +46,8 @@ protected:
     }
     std::string PageText(const std::string& Pdf, int Page) {
         std::string text;
-        RunCommand("pdftotext -layout -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " " + Pdf + " -",
+        RunCommand(
+            "pdftotext -layout -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " " + Pdf + " -",
             &text);
         return text;
     }
@@ -64,7 +65,8 @@ TEST_F(RenderCommandTest, PrintsEveryLineOnceInOrderOverSeveralPages) {
         const std::string text = PageText(pdf, p);
         std::regex line("Line (\\d+)");
         int onPage = 0;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
+             ++it) {
             EXPECT_EQ(std::stoi((*it)[1]), next) << "page " << p;
             ++next;
             ++onPage;
@@ -110,7 +112,8 @@ TEST_F(RenderCommandTest, OnePageAsPng) {
     ASSERT_EQ(head.substr(1, 3), "PNG");
     // A4's printable area at 50 dpi: 413 x 585 pixels (the image header's width and height).
     auto be32 = [&](size_t at) {
-        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+        return (static_cast<unsigned char>(head[at]) << 24) |
+               (static_cast<unsigned char>(head[at + 1]) << 16) |
                (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
     };
     EXPECT_EQ(be32(16), 413u);
