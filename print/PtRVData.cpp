@@ -353,6 +353,7 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
 
     int first = 0, last = -1;
     GetPageRange(PageNo, first, last);
+    if (last >= d.Count()) last = d.Count() - 1;
     const TRVOptions opts = GetOptions();
     // The right edge of the text area (full-line items, paragraph rectangles), document coordinates.
     const int textLeft = sc.LeftMarginDev;

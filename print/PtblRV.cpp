@@ -46,7 +46,12 @@ TCustomRVPrint::~TCustomRVPrint() = default;
 
 void TCustomRVPrint::AssignSource(TCustomZovaVave& Source) {
     TCustomPrintableRV& rv = *FRV;
-    rv.PrintableData().ShareItems(&Source.RVData());
+    TCustomMainPtblRVData& data = rv.PrintableData();
+    data.ShareItems(&Source.RVData());
+    // The pages described the previous layout.
+    data.Pages.Clear();
+    data.FormattedItemCount = -1;
+    data.LastPageEnd = 0;
     rv.LeftMargin = Source.LeftMargin;
     rv.RightMargin = Source.RightMargin;
     rv.TopMargin = 0;
@@ -98,11 +103,13 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
     if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), 0, rvpsStarting);
     prn->SetTitle(Title);
     const int savedCopies = prn->Copies();
+    const bool savedCollate = prn->Collate();
     // The driver makes the copies only when it can also collate them; otherwise the pages are repeated.
     const bool driverCopies = prn->HasCapability(pcCopies) && prn->HasCapability(pcCollation);
     int n = Copies < 1 ? 1 : Copies;
     if (driverCopies) {
         prn->SetCopies(n);
+        prn->SetCollate(Collate);
         n = 1;
     } else {
         prn->SetCopies(1);
@@ -126,9 +133,11 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
         // A failed job leaves nothing half-written behind.
         prn->Abort();
         prn->SetCopies(savedCopies);
+        prn->SetCollate(savedCollate);
         throw;
     }
     prn->SetCopies(savedCopies);
+    prn->SetCollate(savedCollate);
     if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), 0, rvpsFinished);
 }
 

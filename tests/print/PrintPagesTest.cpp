@@ -60,8 +60,10 @@ TEST(PrintPages, DriverMakesTheCopiesWhenItCanCollate) {
     ThreePages(e);
     e.Print.PrintPages(2, 3, "t", 2, true);
     EXPECT_EQ(e.Prn->Jobs()[0].Copies, 2);
+    EXPECT_TRUE(e.Prn->Jobs()[0].Collate);
     EXPECT_EQ(SheetOrder(*e.Prn), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(e.Prn->Copies(), 5);
+    EXPECT_FALSE(e.Prn->Collate());
 }
 
 TEST(PrintPages, CopiesWithoutCollationSupportAreRepeatedPages) {
@@ -126,6 +128,29 @@ TEST(PrintPages, WithoutAStyleSheetDrawingFailsAndTheJobIsAborted) {
     }
     EXPECT_THROW(e.Print.PrintPages(1, 1, "t", 1, false), EZovaVaveError);
     EXPECT_TRUE(e.Prn->Jobs()[0].Aborted);
+}
+
+TEST(DrawPage, AssigningAnotherSourceDropsThePages) {
+    TPrintEnv e;
+    ThreePages(e);
+    VAdudUrev other;
+    other.SetStyle(&e.Style);
+    e.Print.AssignSource(other);
+    EXPECT_EQ(e.Print.PagesCount(), 0);
+    EXPECT_FALSE(e.Print.Ready());
+    TRecordingCanvas c;
+    e.Print.DrawPage(1, c, false, false);
+    EXPECT_TRUE(c.Calls().empty());
+}
+
+TEST(DrawPage, ASourceChangedSincePaginationDrawsNothing) {
+    TPrintEnv e;
+    ThreePages(e);
+    e.Source.Clear();
+    e.Lines(0, 2);
+    TRecordingCanvas c;
+    e.Print.DrawPage(1, c, false, false);
+    EXPECT_TRUE(c.Calls().empty());
 }
 
 TEST(DrawPage, TextOfPageNAtTheMarginsAndItsOwnOffset) {
