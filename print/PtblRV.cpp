@@ -114,8 +114,10 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
     } else {
         prn->SetCopies(1);
     }
+    bool begun = false;
     try {
         prn->BeginDoc();
+        begun = true;
         auto sheet = [&](int Page, bool LastSheet) {
             DrawPage(Page, prn->Canvas(), false, false);
             if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), Page, rvpsProceeding);
@@ -130,8 +132,8 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
         }
         prn->EndDoc();
     } catch (...) {
-        // A failed job leaves nothing half-written behind.
-        prn->Abort();
+        // A failed job leaves nothing half-written behind (a job of someone else is left alone).
+        if (begun) prn->Abort();
         prn->SetCopies(savedCopies);
         prn->SetCollate(savedCollate);
         throw;

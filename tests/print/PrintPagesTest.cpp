@@ -115,6 +115,16 @@ TEST(PrintPages, APrinterFailureAbortsTheJobAndReachesTheCaller) {
     EXPECT_NE(e.Sending.back().Step, rvpsFinished);
 }
 
+TEST(PrintPages, AJobAlreadyRunningIsNotAborted) {
+    TPrintEnv e;
+    ThreePages(e);
+    e.Prn->BeginDoc();
+    EXPECT_THROW(e.Print.PrintPages(1, 1, "t", 1, false), EPrinter);
+    EXPECT_TRUE(e.Prn->Printing());
+    e.Prn->EndDoc();
+    EXPECT_TRUE(e.Prn->Jobs()[0].Ended);
+}
+
 TEST(PrintPages, WithoutAStyleSheetDrawingFailsAndTheJobIsAborted) {
     TPrintEnv e;
     ThreePages(e);
