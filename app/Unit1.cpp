@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -21,6 +23,9 @@
 #include "platform/qt/QtScrollerWidget.h"
 #include "rvf/MainWindowSettings.h"
 
+// The resources live in a static library, whose registration the linker may drop unless it is called.
+static void InitApplicationResources() { Q_INIT_RESOURCE(app); }
+
 namespace kvd::app {
 
 TForm1* Form1 = nullptr;
@@ -29,10 +34,13 @@ TAboutBox* AboutBox = nullptr;
 TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName("Form1");
     setWindowTitle(kMainCaption);
+    InitApplicationResources();
+    setWindowIcon(QIcon(":/icons/kvdviewer.svg"));
     CreateMenu();
     CreatePages();
     CreateStatusBar();
     CreateDocumentView();
+    CreatePrintComponents();
     resize(646, 482);
     // Centred on the desktop.
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -41,8 +49,34 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     FormCreate();
 }
 
-// The view's window goes before the view it serves.
-TForm1::~TForm1() { delete ZovaVave1Window; }
+// The windows go before the controls they serve.
+TForm1::~TForm1() {
+    delete RVPrintPreview1Window;
+    delete ZovaVave1Window;
+}
+
+template <class Handler>
+void TForm1::RunCommand(Handler&& H) {
+    try {
+        H();
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+void TForm1::CreatePrintComponents() {
+    RVPrint1.SetName("RVPrint1");
+    RVPrint1.PreviewCorrection = true;
+    RVPrint1.OnFormatting = [this](TCustomZovaVave* Sender, int Page, TRVPrintingStep Step) {
+        RVPrint1Formatting(Sender, Page, Step);
+    };
+    RVPrint1.OnSendingToPrinter = [this](TCustomZovaVave* Sender, int Page, TRVPrintingStep Step) {
+        RVPrint1SendingToPrinter(Sender, Page, Step);
+    };
+    RVPrintPreview1.SetName("RVPrintPreview1");
+    RVPrintPreview1.Cursor = crRVZoomOut;
+    RVPrintPreview1.SetRVPrint(&RVPrint1);
+}
 
 void TForm1::CreateDocumentView() {
     RegisterDocumentClasses();
@@ -73,7 +107,12 @@ void TForm1::CreateDocumentView() {
 }
 
 void TForm1::FormCreate() {
+    RVPrint1.SetLeftMarginMM(20);
+    RVPrint1.SetRightMarginMM(20);
+    RVPrint1.SetBottomMarginMM(20);
+    RVPrint1.SetTopMarginMM(25);
     ClearView();
+    RVPrintPreview1.MarginsPen.Style = psDot;
     FPreviewReady = false;
 }
 
@@ -90,16 +129,18 @@ void TForm1::CreateMenu() {
     Saveas1->setEnabled(false);
     // The shortcuts users expect for the file commands and help.
     Open1->setShortcut(QKeySequence::Open);
+    Print1->setShortcut(QKeySequence::Print);
     Saveas1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    connect(Open1, &QAction::triggered, this, &TForm1::Button1Click);
-    connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
+    connect(Open1, &QAction::triggered, this, [this] { RunCommand([this] { Button1Click(); }); });
+    connect(Print1, &QAction::triggered, this, [this] { RunCommand([this] { Button2Click(); }); });
+    connect(Saveas1, &QAction::triggered, this, [this] { RunCommand([this] { Saveas1Click(); }); });
 
     Help1 = menuBar()->addMenu("Help");
     Help1->setObjectName("Help1");
     About1 = Help1->addAction("About");
     About1->setObjectName("About1");
     About1->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(About1, &QAction::triggered, this, [this] { RunCommand([this] { About1Click(); }); });
 }
 
 void TForm1::CreatePages() {
@@ -119,7 +160,9 @@ void TForm1::CreatePages() {
     auto* previewLayout = new QHBoxLayout(TabSheet2);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->setSpacing(0);
-    previewLayout->addStretch(1);
+    RVPrintPreview1Window = new kvd::qt::TQtScrollerWidget(&RVPrintPreview1, TabSheet2);
+    RVPrintPreview1Window->setObjectName("RVPrintPreview1");
+    previewLayout->addWidget(RVPrintPreview1Window, 1);
     Panel3 = new QFrame(TabSheet2);
     Panel3->setObjectName("Panel3");
     Panel3->setFrameShape(QFrame::NoFrame);
@@ -136,6 +179,9 @@ void TForm1::CreatePages() {
     PageControl1->addTab(TabSheet2, "Print Preview");
     PageControl1->setTabVisible(1, false);
     PageControl1->setCurrentWidget(TabSheet1);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { RunCommand([this] { ScrollBar1Change(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { RunCommand([this] { PageControl1Change(); }); });
 }
 
 void TForm1::CreateStatusBar() {
@@ -158,10 +204,25 @@ QString TForm1::StatusPanelText(int Index) const {
 }
 
 void TForm1::SetStatusPanelText(int Index, const QString& Text) {
-    if (Index >= 0 && Index < 2) FStatusPanels[Index]->setText(Text);
+    if (Index < 0 || Index >= 2) return;
+    FStatusPanels[Index]->setText(Text);
+    emit statusPanelTextSet(Index, Text);
 }
 
-void TForm1::SetPreviewTabVisible(bool Visible) { PageControl1->setTabVisible(1, Visible); }
+void TForm1::ShowProgress() {
+    if (FStatusPanels[1]->isVisible()) FStatusPanels[1]->repaint();
+}
+
+void TForm1::SetPreviewTabVisible(bool Visible) {
+    // Hiding the current tab makes another one current: that is not the user's switch.
+    const QSignalBlocker quiet(PageControl1);
+    PageControl1->setTabVisible(1, Visible);
+}
+
+void TForm1::SetCurrentPage(QWidget* Page) {
+    const QSignalBlocker quiet(PageControl1);
+    PageControl1->setCurrentWidget(Page);
+}
 
 bool TForm1::PreviewTabVisible() const { return PageControl1->isTabVisible(1); }
 
@@ -174,6 +235,8 @@ int RunApplication(int argc, char** argv) {
     kvd::qt::TQtApplication app(argc, argv);
     // The application's title; window captions are the forms' own.
     QApplication::setApplicationName(kApplicationTitle);
+    // Lets the desktop match the windows to the installed kvdviewer.desktop entry and its icon.
+    QGuiApplication::setDesktopFileName("kvdviewer");
     kvd::SetApplicationTitle(kApplicationTitle);
     kvd::qt::InstallQtPlatform();
     RegisterDocumentClasses();

@@ -1,7 +1,7 @@
 #pragma once
-// The main window: menu, the "Document" tab with the document view, the "Print Preview" tab, the status bar,
-// the open and save dialogs and the file commands (Open, Save as). Print and the preview join with the
-// print component.
+// The main window: menu, the "Document" tab with the document view, the "Print Preview" tab with the page
+// preview and its page scroll bar, the status bar, the dialogs, the file commands (Open, Save as) and the
+// print commands (page setup from the document's properties, pagination, preview, Print).
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -10,6 +10,8 @@
 #include "model/RVStyle.h"
 #include "platform/Dialogs.h"
 #include "platform/ImgList.h"
+#include "print/PtblRV.h"
+#include "print/RVPrintPreview.h"
 
 class QAction;
 class QLabel;
@@ -47,6 +49,11 @@ public:
     QString StatusPanelText(int Index) const;
     void SetStatusPanelText(int Index, const QString& Text);
 
+signals:
+    // Every text written into a status panel, also when it is the same again (progress is followed by it).
+    void statusPanelTextSet(int Index, const QString& Text);
+
+public:
     // Shows or hides the "Print Preview" tab.
     void SetPreviewTabVisible(bool Visible);
     bool PreviewTabVisible() const;
@@ -69,6 +76,10 @@ public:
     TCustomImageList ImageList1;
     VAdudUrev ZovaVave1;
     kvd::qt::TQtScrollerWidget* ZovaVave1Window = nullptr;
+    // The print component shares the view's items; the preview shows its pages.
+    TRVPrint RVPrint1;
+    TRVPrintPreview RVPrintPreview1;
+    kvd::qt::TQtScrollerWidget* RVPrintPreview1Window = nullptr;
     TOpenDialog OpenDialog1;
     TSaveDialog SaveDialog1;
     TPrintDialog PrintDialog1;
@@ -81,16 +92,38 @@ public slots:
     void Button1Click();
     // File, Save as...
     void Saveas1Click();
+    // File, Print.
+    void Button2Click();
+    // The user switched tabs.
+    void PageControl1Change();
+    // The page scroll bar moved.
+    void ScrollBar1Change();
 
 public:
     // Hides the preview tab, disables Print and Save as, gives the view the focus.
     void DisableDocumentCommands();
+    // Text width and print margins from the document's properties (raises EConvertError for a value that
+    // is not a decimal integer).
+    void ApplyPageSetup();
+    // Paginates for the printer, shows page 1 of the preview and the preview tab, enables the commands and
+    // sets the title.
+    void PreparePreview();
+    // Progress of pagination and printing in status panel 1.
+    void RVPrint1Formatting(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step);
+    void RVPrint1SendingToPrinter(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step);
 
 private:
     void CreateMenu();
     void CreatePages();
     void CreateStatusBar();
     void CreateDocumentView();
+    void CreatePrintComponents();
+    // Runs a command handler; an exception it raises goes to the default error handler (a message box)
+    // and the window goes on.
+    template <class Handler>
+    void RunCommand(Handler&& H);
+    // Page changes made by the program itself, which the user's tab-switch handler does not see.
+    void SetCurrentPage(QWidget* Page);
     void FormCreate();
     void ClearView();
     void ScrollViewHome();
@@ -99,8 +132,12 @@ private:
     bool LoadContainerDocument(const std::string& FileName, bool Secure);
     // The steps after any successful load.
     void DocumentLoaded();
-    // Title from the opened file and the Save as rule (".stm" in any case cannot be saved again).
+    // Enables Print, applies the Save as rule (".stm" in any case cannot be saved again), sets the title.
     void UpdateDocumentCommands();
+    // Asks where the PDF printer writes; false when the user cancels.
+    bool ChoosePrintFile();
+    // Shows the progress text now: pagination and printing keep the event loop waiting.
+    void ShowProgress();
 
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
     TAboutBox* FAboutBox = nullptr;

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/BusyCursor.h"
 #include "app/Unit1.h"
 #include "container/CompressedStream.h"
+#include "container/DocumentContainers.h"
 #include "container/ContainerHash.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
@@ -37,12 +39,6 @@ bool WriteDenied(const std::string& FileName) {
     const int err = errno;
     return (err == EACCES || err == EPERM || err == EROFS) && ::access(FileName.c_str(), R_OK) == 0;
 }
-
-// The busy cursor while a document is read (never while a dialog waits for the user).
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Wipes a password copy when it goes out of scope.
 struct TWipeOnExit {
@@ -105,10 +101,11 @@ void TForm1::DisableDocumentCommands() {
 
 void TForm1::UpdateDocumentCommands() {
     const std::string& name = OpenDialog1.FileName;
-    setWindowTitle(QString::fromUtf8(std::string(kMainCaption) + " : " + ExtractFileName(name)));
+    Print1->setEnabled(true);
     const std::string ext = ExtractFileName(name);
     const size_t dot = ext.rfind('.');
     Saveas1->setEnabled(!(dot != std::string::npos && SameText(ext.substr(dot), ".STM")));
+    setWindowTitle(QString::fromUtf8(std::string(kMainCaption) + " : " + ExtractFileName(name)));
 }
 
 void TForm1::Button1Click() {
@@ -157,7 +154,7 @@ bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
                 return false;
             }
             // A secure text message is locked with the typed text written twice in a row.
-            password = Secure ? typed + typed : typed;
+            password = Secure ? SecureMessagePassword(typed) : typed;
         }
         TBusyCursor busy;
         file = OpenContainerFile(FileName, password);
@@ -178,12 +175,12 @@ bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
 }
 
 void TForm1::DocumentLoaded() {
+    // A page property that is not a number ends the command here, with the conversion error shown.
+    ApplyPageSetup();
     ZovaVave1.Format();
     FPreviewReady = false;
-    // The page setup, the pagination and the preview tab belong to the print component, which is not part
-    // of the window yet: Print stays disabled and the preview tab hidden.
-    UpdateDocumentCommands();
-    PageControl1->setCurrentWidget(TabSheet1);
+    PreparePreview();
+    SetCurrentPage(TabSheet1);
     ScrollViewHome();
     FocusView();
     SetStatusPanelText(1, "");
@@ -210,11 +207,7 @@ void TForm1::Saveas1Click() {
             target = ChangeFileExt(chosen, ".ckv");
             // The whole container is built in memory, then replaces the target in one rename.
             TMemoryStream container;
-            {
-                TECLStream stream(&container, true, password, ecmPpmNormal, 0);
-                document.Seek(0, TSeekOrigin::soBeginning);
-                stream.LoadFromStream(document);
-            }
+            PackIntoContainer(document, container, password);
             WriteFileReplacing(target, container);
         }
     } catch (const std::exception& e) {

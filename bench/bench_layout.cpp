@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextLayout>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 
 #include "layout/CRVFData.h"
 #include "model/RVItem.h"
@@ -105,20 +108,25 @@ TDoc& Doc() {
     return doc;
 }
 
+// A full pass (draw items freed and made again) at the width given.
 void BM_FormatDocument(benchmark::State& state) {
     TDoc& d = Doc();
-    d.host.Width = kWidth;
+    d.host.Width = static_cast<int>(state.range(0));
     for (auto _ : state) {
         d.data.Format();
         benchmark::DoNotOptimize(d.data.DocumentHeight);
     }
+    d.host.Width = kWidth;
     const int n = d.data.DrawItems().Count();
     state.counters["draw_items"] = n;
+    // Each draw item is one heap block (the record plus the allocator's 8-byte header, in 16-byte steps)
+    // and one pointer slot of the list.
+    const size_t block = (sizeof(TRVDrawLineInfo) + 8 + 15) / 16 * 16;
     state.counters["bytes_per_char"] =
-        static_cast<double>(n) * (sizeof(TRVDrawLineInfo) + sizeof(void*)) / static_cast<double>(d.chars);
+        static_cast<double>(n) * static_cast<double>(block + sizeof(void*)) / static_cast<double>(d.chars);
     state.counters["chars"] = static_cast<double>(d.chars);
 }
-BENCHMARK(BM_FormatDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormatDocument)->Arg(kWidth)->Arg(kWidth - 100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same with the fit-count measurement switched on.
 void BM_FormatDocumentFitCount(benchmark::State& state) {
@@ -134,7 +142,8 @@ void BM_FormatDocumentFitCount(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatDocumentFitCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Width changes between two values: every pass runs the item loop again.
+// Width changes between the two widths above: every pass runs the item loop again; compare with the mean
+// of the two full passes.
 void BM_ReformatAfterWidthChange(benchmark::State& state) {
     TDoc& d = Doc();
     d.host.Width = kWidth;
@@ -193,6 +202,41 @@ void BM_QTextLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_QTextLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The console output plus the CPU times per iteration, for the ratios printed at the end.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    TRatioReporter() : ConsoleReporter(OO_None) {}
+    std::map<std::string, double> Cpu;
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        ConsoleReporter::ReportRuns(Runs);
+        for (const Run& r : Runs) {
+            // With repetitions the mean stands for the benchmark.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
+            std::string name = r.benchmark_name();
+            name = name.substr(0, name.find("/iterations"));
+            Cpu[name] = r.GetAdjustedCPUTime();
+        }
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto cpu = [&](const std::string& Name) {
+        auto it = reporter.Cpu.find(Name);
+        return it == reporter.Cpu.end() ? 0.0 : it->second;
+    };
+    const std::string first = "BM_FormatDocument/" + std::to_string(kWidth);
+    const std::string narrow = "BM_FormatDocument/" + std::to_string(kWidth - 100);
+    if (cpu(first) > 0 && cpu("BM_QTextLayout") > 0)
+        std::printf("formatting / QTextLayout (CPU): %.2f\n", cpu(first) / cpu("BM_QTextLayout"));
+    if (cpu(first) > 0 && cpu(narrow) > 0 && cpu("BM_ReformatAfterWidthChange") > 0)
+        std::printf("re-format after a width change / mean of the full passes at both widths (CPU): %.2f\n",
+                    cpu("BM_ReformatAfterWidthChange") / ((cpu(first) + cpu(narrow)) / 2));
+    return 0;
+}

@@ -145,20 +145,38 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
             if (it->StyleNo >= 0) {
                 int ts = ResolveTextStyleNo(st, it->StyleNo, it->ParaNo);
                 const TRVFontInfoCacheItem& e = cache.Select(ts);
-                std::u16string text = GetItemDisplayText(k);
                 if (noWrap) {
-                    w = cv->TextWidth(text);
+                    w = cv->TextWidth(GetItemDisplayText(k));
                 } else {
-                    int longest = 0, run = 0;
-                    for (char16_t c : text) {
-                        run = c == u' ' ? 0 : run + 1;
-                        longest = std::max(longest, run);
+                    // The longest run of non-spaces, counted on the stored bytes (a character takes at
+                    // least one byte, two in Unicode items; no byte of a multi-byte character is a space),
+                    // bounds the widest word without converting the text.
+                    const std::string& raw = GetItemTextR(k);
+                    const bool wide = it->IsUnicode();
+                    const size_t step = wide ? 2 : 1;
+                    int longest = 0;
+                    if (!wide) {
+                        size_t start = 0;
+                        while (start <= raw.size()) {
+                            size_t sp = raw.find(' ', start);
+                            if (sp == std::string::npos) sp = raw.size();
+                            longest = std::max(longest, static_cast<int>(sp - start));
+                            start = sp + 1;
+                        }
+                    } else {
+                        int run = 0;
+                        for (size_t b = 0; b + step <= raw.size(); b += step) {
+                            bool space = raw[b] == ' ' && raw[b + 1] == 0;
+                            run = space ? 0 : run + 1;
+                            longest = std::max(longest, run);
+                        }
                     }
                     int estimate =
                         longest * (e.Metrics.tmMaxCharWidth + std::max(cv->TextCharacterExtra(), 0));
                     if (estimate + indentsDev + markerW <= bound) {
                         w = estimate;
                     } else {
+                        std::u16string text = GetItemDisplayText(k);
                         cv->CharExtents(text, ext);
                         int start = 0;
                         for (size_t c = 0; c <= text.size(); ++c) {
@@ -257,14 +275,24 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
             y = DocumentHeight - sc.ScaleY(GetBottomMargin()) -
                 sc.ScaleY(st->ParaStyles()[GetItem(LastItemFormatted)->ParaNo].SpaceAfter);
         } else {
-            ClearDrawItems();
+            // All draw items are freed; their slots stay as the reuse window, which the pass fills from
+            // the start, so the list is not grown again item by item. Unused slots go at the end.
+            FJumps.clear();
+            NextJumpNo = 0;
+            LastItemFormatted = -1;
+            if (FDrawItems.Count() > 0) FDrawItems.MarkForDelete(0, FDrawItems.Count() - 1);
             y = sc.ScaleY(GetTopMargin());
         }
         try {
             TRVFormatter f(*this, *cv, sc, ReformatFlag, FullFlag);
             f.Run(firstItem, y);
+            FDrawItems.DeleteMarked();
         } catch (...) {
-            if (Depth == 0) LastItemFormatted = ItemCount() - 1;
+            FDrawItems.DeleteMarked();
+            if (Depth == 0) {
+                LastItemFormatted = ItemCount() - 1;
+                ItemsFormatted(LastItemFormatted);
+            }
             throw;
         }
         const TPoint origin = GetOrigin();
@@ -299,7 +327,10 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
             FFormatHost->AfterFormat(KeepPosition, OnlyTail);
         }
     }
-    if (Depth == 0) LastItemFormatted = ItemCount() - 1;
+    if (Depth == 0) {
+        LastItemFormatted = ItemCount() - 1;
+        ItemsFormatted(LastItemFormatted);
+    }
 }
 
 }  // namespace kvd

@@ -163,6 +163,9 @@ public:
     bool LowResourceFontCache = false;
 
 protected:
+    // Told at the end of every depth-0 pass, also one ended by an exception, that items 0..LastItem are
+    // formatted (containers whose items keep layout results of their own finish them here).
+    virtual void ItemsFormatted(int LastItem) {}
     // Minimal content width in screen pixels (the widest unbreakable piece plus its indents).
     int CalculateMinContentWidth();
     int ItemMinWidth(int ItemNo);

@@ -70,6 +70,30 @@ TRVFormatter::TRVFormatter(TCustomRVFormattedData& Data, TCanvas& Canvas, const 
 
 TRVFormatter::~TRVFormatter() = default;
 
+namespace {
+// Code pages whose bytes 0x00..0x7F are the ASCII characters (the Windows ANSI pages, ISO 8859, KOI8,
+// UTF-8): text of such bytes only is widened without a converter.
+bool AsciiCompatible(int CodePage) {
+    if (CodePage == CP_ACP) CodePage = SystemAnsiCodePage;
+    switch (CodePage) {
+        case 874:
+        case 932:
+        case 936:
+        case 949:
+        case 950:
+        case 20866:
+        case 21866:
+        case 28603:
+        case 28605:
+        case 65001:
+            return true;
+        default:
+            // Not Johab (1361), whose 0x5C is the won sign.
+            return (CodePage >= 1250 && CodePage <= 1258) || (CodePage >= 28591 && CodePage <= 28599);
+    }
+}
+}  // namespace
+
 std::u16string TRVFormatter::StoredText(const TCustomRVFormattedData& Data, int ItemNo) {
     const TCustomRVItemInfo* it = Data.GetItem(ItemNo);
     const std::string& raw = Data.GetItemTextR(ItemNo);
@@ -80,12 +104,20 @@ std::u16string TRVFormatter::StoredText(const TCustomRVFormattedData& Data, int 
                                          (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
         return s;
     }
-    return AnsiToUnicode(Data.GetStyleCodePage(Data.GetItemStyleNo(ItemNo)), raw);
+    const int cp = Data.GetStyleCodePage(Data.GetItemStyleNo(ItemNo));
+    if (AsciiCompatible(cp) &&
+        std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+        return std::u16string(raw.begin(), raw.end());
+    return AnsiToUnicode(cp, raw);
 }
 
 std::u16string TRVFormatter::DisplayText(const TCustomRVFormattedData& Data, int ItemNo,
                                          bool ShowSoftHyphens) {
-    std::u16string s = StoredText(Data, ItemNo);
+    return DisplayText(Data, ItemNo, StoredText(Data, ItemNo), ShowSoftHyphens);
+}
+
+std::u16string TRVFormatter::DisplayText(const TCustomRVFormattedData& Data, int ItemNo, std::u16string s,
+                                         bool ShowSoftHyphens) {
     const TCustomRVItemInfo* it = Data.GetItem(ItemNo);
     const TRVStyle* st = Data.GetRVStyle();
     int styleNo = ResolveTextStyleNo(st, it->StyleNo, it->ParaNo);
@@ -113,14 +145,15 @@ void TRVFormatter::LoadText(int ItemNo) {
     TextItem = ItemNo;
     TextUnicode = D.GetItem(ItemNo)->IsUnicode();
     Stored = StoredText(D, ItemNo);
-    Disp = DisplayText(D, ItemNo, ShowSpecial && (RVVisibleSpecialCharacters() & rvscSoftHyphen));
+    Disp = DisplayText(D, ItemNo, Stored, ShowSpecial && (RVVisibleSpecialCharacters() & rvscSoftHyphen));
     MeasuredStart = MeasuredCount = -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 void TRVFormatter::Run(int FirstItem, int Y) {
     S.Y = Y;
-    S.DrawCount = DL.Count();
+    // With an open reuse window the pass fills the freed slots from its start.
+    S.DrawCount = DL.ReuseCount > 0 ? DL.ReuseStart : DL.Count();
     if (Flags & rvflRootView) S.MaxLineChars = D.GetMaxLength();
     ParaStart = FirstItem;
     while (ParaStart > 0 && !D.GetItem(ParaStart)->IsParaStart()) --ParaStart;
@@ -217,10 +250,23 @@ int TRVFormatter::FitSearch(int Start, int Count, int Avail, bool NoWrap) {
         int wp = measure(probe);
         if (wp == Avail) return probe;
         if (wp < Avail && wp >= 0) {
+            // The probe fits (narrow characters): longer prefixes, doubling, up to the whole candidate.
             lo = probe;
             wlo = wp;
-            whi = measure(cand);
-            if (whi >= 0 && whi <= Avail) return cand;
+            for (;;) {
+                const int next = static_cast<int>(std::min<int64_t>(cand, int64_t(lo) * 2));
+                const int wn = measure(next);
+                if (next == cand && wn >= 0 && wn <= Avail) return cand;
+                if (wn == Avail) return next;
+                if (wn < Avail && wn >= 0) {
+                    lo = next;
+                    wlo = wn;
+                } else {
+                    hi = next;
+                    whi = wn;
+                    break;
+                }
+            }
         } else {
             hi = probe;
             whi = wp;
@@ -699,7 +745,9 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
         w = m.Width;
         h = m.Height;
         baseOff = m.Descent;
-        xoff = 0;
+        // The marker reaches its left part to the left of its position; the text follows its right part.
+        // Right-to-left lines get the shift when they are finished (moved right by the left part).
+        xoff = dir == rvbdRightToLeft ? 0 : -m.LeftPart;
     } else {
         if (control && control->PercentWidth >= 1 && control->PercentWidth <= 100) {
             w = avail * control->PercentWidth / 100;

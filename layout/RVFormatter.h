@@ -21,6 +21,9 @@ public:
     // Display text of an item: all capitals for rvfsAllCaps, soft hyphens of Unicode styles shown as U+200B
     // (U+00AC when special characters show them).
     static std::u16string DisplayText(const TCustomRVFormattedData& Data, int ItemNo, bool ShowSoftHyphens);
+    // The same from the item's stored text.
+    static std::u16string DisplayText(const TCustomRVFormattedData& Data, int ItemNo, std::u16string Stored,
+                                      bool ShowSoftHyphens);
     static std::u16string StoredText(const TCustomRVFormattedData& Data, int ItemNo);
     // Marker measurement: size, descent and the part left of the marker position.
     struct TMarkerSize {

@@ -42,7 +42,7 @@ void TRVScroller::WindowDestroying() {
 }
 
 void TRVScroller::CreateWnd() {
-    FScrollStep = 10;
+    FScrollStep = DefaultScrollStep();
     CreateThemeData();
     FPeer->SetBorder(FBorderStyle == bsSingle);
     UpdateScrollBars(ClientWidth(), VPage(), true, true);

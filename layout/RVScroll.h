@@ -38,6 +38,8 @@ public:
     virtual void VScrolled();
     virtual void HScrolled();
     virtual void SetScrollStep(int Value) { FScrollStep = Value; }
+    // The scroll step (pixels) the window starts with.
+    virtual int DefaultScrollStep() const { return 10; }
 
     int HPos() const { return FHPos; }
     int VPos() const { return FVPos; }
@@ -99,7 +101,7 @@ public:
     static int WheelNotchSteps(int WheelStep, int WheelLines, int PageSteps);
 
 protected:
-    // The window exists: ScrollStep 10, theme data, bars for the current content.
+    // The window exists: the default scroll step, theme data, bars for the current content.
     virtual void CreateWnd();
     virtual void DestroyWnd();
     virtual void Paint(TCanvas& Canvas, const TRect& R);

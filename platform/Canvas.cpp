@@ -174,9 +174,10 @@ void SetScreenPixelsPerInch(int X, int Y) {
     if (Y > 0) gScreenPPIY = Y;
 }
 
-void SetImageCanvasFactory(TImageCanvasFactory Factory) {
+TImageCanvasFactory SetImageCanvasFactory(TImageCanvasFactory Factory) {
     std::lock_guard lock(gPlatformMutex);
-    gImageCanvasFactory = std::move(Factory);
+    std::swap(gImageCanvasFactory, Factory);
+    return Factory;
 }
 
 std::unique_ptr<TCanvas> CreateImageCanvas(TRasterImage& Image, int PPIX, int PPIY) {

@@ -247,7 +247,8 @@ void SetScreenPixelsPerInch(int X, int Y);
 // CreateImageCanvas raises EInvalidOperation when none is installed. The image receives the drawing when
 // the canvas is destroyed. PPI 0 = the screen's resolution.
 using TImageCanvasFactory = std::function<std::unique_ptr<TCanvas>(TRasterImage& Image, int PPIX, int PPIY)>;
-void SetImageCanvasFactory(TImageCanvasFactory Factory);
+// Returns the factory it replaces.
+TImageCanvasFactory SetImageCanvasFactory(TImageCanvasFactory Factory);
 std::unique_ptr<TCanvas> CreateImageCanvas(TRasterImage& Image, int PPIX = 0, int PPIY = 0);
 
 }  // namespace kvd

@@ -5,6 +5,31 @@
 
 namespace kvd {
 
+TComponent::~TComponent() {
+    // Taken first: a Notification handler may unlink components itself.
+    std::vector<TComponent*> linked = std::move(FFreeNotifies);
+    FFreeNotifies.clear();
+    for (TComponent* c : linked) {
+        std::erase(c->FFreeNotifies, this);
+        c->Notification(this, opRemove);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* Component) {
+    if (!Component || Component == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), Component) == FFreeNotifies.end())
+        FFreeNotifies.push_back(Component);
+    if (std::find(Component->FFreeNotifies.begin(), Component->FFreeNotifies.end(), this) ==
+        Component->FFreeNotifies.end())
+        Component->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* Component) {
+    if (!Component) return;
+    std::erase(FFreeNotifies, Component);
+    std::erase(Component->FFreeNotifies, this);
+}
+
 const TPropertyTable* TComponent::PropertyTable() const {
     static const TPropertyTable table = TPropertyTable::Build<TComponent>(
         [](auto& b) { b.Integer("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0); });

@@ -14,9 +14,13 @@
 
 namespace kvd {
 
+enum TOperation : uint8_t { opInsert, opRemove };
+
 class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* Owner = nullptr) : FOwner(Owner) {}
+    // Tells every component linked by FreeNotification that this one goes (Notification with opRemove).
+    ~TComponent() override;
     const std::string& Name() const { return FName; }
     virtual void SetName(const std::string& Name) { FName = Name; }
     TComponent* Owner() const { return FOwner; }
@@ -36,10 +40,19 @@ public:
     // Called once the whole component stream that this component came from has been read.
     virtual void Loaded() {}
 
+    // Links this component and Component both ways: whichever is destroyed first calls the other's
+    // Notification(itself, opRemove), so a component that points at another can clear its pointer.
+    void FreeNotification(TComponent* Component);
+    void RemoveFreeNotification(TComponent* Component);
+
     // Published: Tag.
     const TPropertyTable* PropertyTable() const override;
 
+protected:
+    virtual void Notification(TComponent* Component, TOperation Operation) {}
+
 private:
+    std::vector<TComponent*> FFreeNotifies;
     std::string FName;
     TComponent* FOwner = nullptr;
     intptr_t FTag = 0;

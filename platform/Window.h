@@ -79,6 +79,8 @@ public:
     virtual ~TWindowPeer() = default;
     // The client area (without scroll bars and border) in pixels.
     virtual TSize ClientSize() const = 0;
+    // The whole window: client area, border and scroll bars. A window without either has only its client.
+    virtual TSize WindowSize() const { return ClientSize(); }
     virtual void SetScrollBar(TScrollBarKind Kind, const TScrollBarInfo& Info) = 0;
     // Puts the vertical bar on the left (right-to-left views).
     virtual void SetVerticalBarOnLeft(bool Left) = 0;

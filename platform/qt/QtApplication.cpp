@@ -1,7 +1,10 @@
 #include "platform/qt/QtApplication.h"
 
+#include <QStyle>
+
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "platform/SystemMetrics.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPrinter.h"
@@ -26,6 +29,10 @@ bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
 
 void InstallQtPlatform() {
     InstallQtCanvasSupport();
+    // Controls that leave room for scroll bars leave what the style draws them with.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        if (const int extent = app->style()->pixelMetric(QStyle::PM_ScrollBarExtent); extent > 0)
+            SetScrollBarMetrics(extent);
     SetDialogService(std::make_unique<TQtDialogs>());
     SetPrinter(CreateDefaultPrinter());
 }

@@ -15,7 +15,7 @@ public:
 };
 
 // Installs the platform's Qt services once the application object exists: the canvas support, the Qt
-// dialogs and the default printer (or the PDF printer).
+// dialogs, the default printer (or the PDF printer) and the scroll bar metrics of the style.
 void InstallQtPlatform();
 
 }  // namespace kvd::qt

@@ -81,6 +81,9 @@ QFont MakeQFont(const TCanvasFont& Font) {
     f.setStrikeOut(Font.StrikeOut());
     // Device text output places characters by their advance widths alone.
     f.setKerning(false);
+    // ... and without ligatures or other substitutions where the script does not need them, so that the
+    // width of a text is the sum of its characters' widths, as the measurement assumes.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     if (Font.Pitch == fpFixed) {
         f.setFixedPitch(true);
         f.setStyleHint(QFont::TypeWriter);
@@ -132,26 +135,113 @@ TSize TQtCanvas::DeviceSize() const {
     return dev ? TSize{dev->width(), dev->height()} : TSize{};
 }
 
+namespace {
+
+// Fonts differing only in colour measure and shape alike.
+bool SameMeasure(const TCanvasFont& A, const TCanvasFont& B) {
+    return A.Height == B.Height && A.PixelsPerInch == B.PixelsPerInch && A.Style == B.Style &&
+           A.Charset == B.Charset && A.Pitch == B.Pitch && A.Width == B.Width && A.Name == B.Name;
+}
+
+constexpr size_t kMaxRealizedFonts = 8;
+constexpr int32_t kUnknownAdvance = INT32_MIN;
+constexpr int32_t kNeedsShaping = INT32_MIN + 1;
+
+// Code units that Qt lays out without shaping (the font asks for no shaping where the script does not
+// need it) and that stand for one glyph each: their widths add up. Controls, tabs, soft hyphens, combining
+// marks, format characters, surrogates and the complex scripts are left to the text layout.
+bool NeedsNoShaping(char16_t c) {
+    if (c < 0x20) return false;
+    if (c < 0x7F) return true;
+    if (c < 0xA0) return false;
+    if (c < 0x300) return c != 0xAD;
+    if (c < 0x370) return false;                  // combining diacritical marks
+    if (c < 0x483) return true;                   // Greek and Coptic, Cyrillic letters
+    if (c < 0x48A) return false;                  // Cyrillic combining marks
+    if (c < 0x530) return true;                   // the rest of Cyrillic
+    if (c >= 0x1E00 && c < 0x2000) return true;   // Latin Extended Additional, Greek Extended
+    if (c >= 0x200B && c <= 0x200D) return true;  // zero-width space and joiners (soft hyphens shown so)
+    if (c >= 0x2010 && c < 0x2028) return true;   // dashes, quotes, bullets, ellipsis
+    if (c >= 0x2030 && c < 0x205F) return true;
+    if (c >= 0x20A0 && c < 0x20C0) return true;  // currency signs
+    return c == 0x2060 || c == 0x2122;
+}
+
+}  // namespace
+
+int32_t TQtCanvas::TRealizedFont::Advance(char16_t C) {
+    if (AdvancePages.empty()) AdvancePages.resize(256);
+    std::unique_ptr<int32_t[]>& page = AdvancePages[C >> 8];
+    if (!page) {
+        page = std::make_unique<int32_t[]>(256);
+        std::fill_n(page.get(), 256, kUnknownAdvance);
+    }
+    int32_t& v = page[C & 0xFF];
+    if (v == kUnknownAdvance) {
+        if (!NeedsNoShaping(C)) {
+            v = kNeedsShaping;
+        } else {
+            // The text layout gives zero-width characters no letter spacing.
+            const bool zeroWidth = (C >= 0x200B && C <= 0x200D) || C == 0x2060;
+            v = static_cast<int32_t>(std::lround(MetricsF->horizontalAdvance(QChar(C)) * 64)) +
+                (zeroWidth ? 0 : CharExtra * 64);
+        }
+    }
+    return v;
+}
+
+bool TQtCanvas::TRealizedFont::SimpleWidth(std::u16string_view Text, int64_t& Width64) {
+    int64_t w = 0;
+    if (AdvancePages.empty()) AdvancePages.resize(256);
+    for (char16_t c : Text) {
+        const int32_t* page = AdvancePages[c >> 8].get();
+        int32_t a = page ? page[c & 0xFF] : kUnknownAdvance;
+        if (a == kUnknownAdvance) a = Advance(c);
+        if (a == kNeedsShaping) return false;
+        w += a;
+    }
+    Width64 = w;
+    return true;
+}
+
 TQtCanvas::TRealizedFont& TQtCanvas::Realize() {
-    if (FRealized && FRealized->Key == FFont && FRealized->CharExtra == FCharExtra) return *FRealized;
-    FRealized.emplace();
-    FRealized->Key = FFont;
-    FRealized->CharExtra = FCharExtra;
-    FRealized->Font = MakeQFont(FFont);
-    if (FCharExtra != 0) FRealized->Font.setLetterSpacing(QFont::AbsoluteSpacing, FCharExtra);
+    auto matches = [&](const std::unique_ptr<TRealizedFont>& rf) {
+        return rf->CharExtra == FCharExtra && SameMeasure(rf->Key, FFont);
+    };
+    if (!FRealized.empty() && matches(FRealized.front())) return *FRealized.front();
+    for (size_t i = 1; i < FRealized.size(); ++i)
+        if (matches(FRealized[i])) {
+            std::rotate(FRealized.begin(), FRealized.begin() + static_cast<long>(i),
+                        FRealized.begin() + static_cast<long>(i) + 1);
+            return *FRealized.front();
+        }
+    auto rf = std::make_unique<TRealizedFont>();
+    rf->Key = FFont;
+    rf->CharExtra = FCharExtra;
+    rf->Font = MakeQFont(FFont);
+    if (FCharExtra != 0) rf->Font.setLetterSpacing(QFont::AbsoluteSpacing, FCharExtra);
     QPaintDevice* dev = FPainter->device();
-    FRealized->Metrics.emplace(FRealized->Font, dev);
-    FRealized->MetricsF.emplace(FRealized->Font, dev);
-    return *FRealized;
+    rf->Metrics.emplace(rf->Font, dev);
+    rf->MetricsF.emplace(rf->Font, dev);
+    rf->CellHeight = rf->Metrics->ascent() + rf->Metrics->descent();
+    if (FRealized.size() >= kMaxRealizedFonts) FRealized.pop_back();
+    FRealized.insert(FRealized.begin(), std::move(rf));
+    return *FRealized.front();
+}
+
+int TQtCanvas::ShapedWidth(TRealizedFont& Font, std::u16string_view Text) {
+    return static_cast<int>(std::lround(Font.MetricsF->horizontalAdvance(ToQString(Text))));
 }
 
 // --- Text -------------------------------------------------------------------------------------------
 
 TSize TQtCanvas::TextExtent(std::u16string_view Text) {
     TRealizedFont& rf = Realize();
-    int h = rf.Metrics->ascent() + rf.Metrics->descent();
+    const int h = rf.CellHeight;
     if (Text.empty()) return {0, h};
-    return {static_cast<int>(std::lround(rf.MetricsF->horizontalAdvance(ToQString(Text)))), h};
+    int64_t w64;
+    if (rf.SimpleWidth(Text, w64)) return {static_cast<int>((w64 + 32) >> 6), h};
+    return {ShapedWidth(rf, Text), h};
 }
 
 void TQtCanvas::CharExtents(std::u16string_view Text, std::vector<int>& Out) {
@@ -159,6 +249,15 @@ void TQtCanvas::CharExtents(std::u16string_view Text, std::vector<int>& Out) {
     const size_t n = Text.size();
     Out.assign(n, 0);
     if (n == 0) return;
+    int64_t total;
+    if (rf.SimpleWidth(Text, total)) {
+        int64_t w = 0;
+        for (size_t i = 0; i < n; ++i) {
+            w += rf.Advance(Text[i]);
+            Out[i] = static_cast<int>((w + 32) >> 6);
+        }
+        return;
+    }
     QString s = ToQString(Text);
     if (HasRightToLeft(s)) {
         // Visual positions do not give logical prefix widths for mixed directions: measure prefixes.
@@ -213,8 +312,7 @@ bool TQtCanvas::OutlineMetrics(TOutlineMetric& Out) {
 void TQtCanvas::FillCell(int X, int Y, int Width) {
     if (FBrush.Style == bsClear || FBrush.Color == clNone || Width <= 0) return;
     TRealizedFont& rf = Realize();
-    FPainter->fillRect(QRect(X, Y, Width, rf.Metrics->ascent() + rf.Metrics->descent()),
-                       ToQColor(FBrush.Color));
+    FPainter->fillRect(QRect(X, Y, Width, rf.CellHeight), ToQColor(FBrush.Color));
 }
 
 void TQtCanvas::DrawRun(int X, int Y, std::u16string_view Text, bool Rtl, const int* Dx) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,12 +71,20 @@ protected:
     void EndPaint();  // ends an owned painter (before the device is read back)
 
 private:
+    // A font made ready for drawing and measuring. Characters that need no shaping are measured once
+    // each and their advances kept (1/64 pixel, the unit Qt's text layout sums advances in), so text
+    // made of them is measured by adding table entries instead of laying it out again.
     struct TRealizedFont {
         TCanvasFont Key;
         int CharExtra = 0;
         QFont Font;
         std::optional<QFontMetrics> Metrics;
         std::optional<QFontMetricsF> MetricsF;
+        int CellHeight = 0;                                    // ascent + descent
+        std::vector<std::unique_ptr<int32_t[]>> AdvancePages;  // 256 pages of 256 code units; -1 = unknown
+        int32_t Advance(char16_t C);
+        // Sum of the advances when every code unit is one that needs no shaping; false otherwise.
+        bool SimpleWidth(std::u16string_view Text, int64_t& Width64);
     };
     struct TSavedClip {
         bool Enabled;
@@ -85,6 +94,7 @@ private:
 
     void Init(int PPIX, int PPIY);
     TRealizedFont& Realize();
+    int ShapedWidth(TRealizedFont& Font, std::u16string_view Text);
     void UsePen(bool Fill);  // pen and brush for outlines (Fill: also the brush)
     QPen MakePen() const;
     QBrush MakeBrush() const;
@@ -97,7 +107,8 @@ private:
     QTransform FBaseTransform;
     std::optional<TRect> FUpdateRect;
     std::vector<TSavedClip> FClipStack;
-    std::optional<TRealizedFont> FRealized;
+    // The fonts realized last, the current one first (formatting switches between a few styles).
+    std::vector<std::unique_ptr<TRealizedFont>> FRealized;
 };
 
 struct TQImageHolder {

@@ -185,6 +185,8 @@ TSize TQtScrollerWidget::ClientSize() const {
     return {s.width(), s.height()};
 }
 
+TSize TQtScrollerWidget::WindowSize() const { return {width(), height()}; }
+
 void TQtScrollerWidget::SetScrollBar(TScrollBarKind Kind, const TScrollBarInfo& Info) {
     FBars[Kind] = Info;
     QScrollBar* bar = Kind == sbVertical ? verticalScrollBar() : horizontalScrollBar();

@@ -28,6 +28,7 @@ public:
     TWindowPeerClient* Client() const { return FClient; }
 
     TSize ClientSize() const override;
+    TSize WindowSize() const override;
     void SetScrollBar(TScrollBarKind Kind, const TScrollBarInfo& Info) override;
     void SetVerticalBarOnLeft(bool Left) override;
     void SetBorder(bool Sunken) override;

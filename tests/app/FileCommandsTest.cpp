@@ -13,6 +13,7 @@
 
 #include "app/Unit1.h"
 #include "container/CompressedStream.h"
+#include "layout/RVRVData.h"
 #include "platform/Streams.h"
 #include "platform/qt/QtScrollerWidget.h"
 #include "rvf/MainWindowSettings.h"
@@ -119,9 +120,10 @@ TEST_F(FileCommandsTest, OpenPlainDocumentShowsItAndEnablesSaveAs) {
     EXPECT_TRUE(form->TabSheet1->isAncestorOf(form->ZovaVave1Window));
     EXPECT_TRUE(form->ZovaVave1Window->isVisible());
     EXPECT_GT(form->ZovaVave1Window->width(), 100);
-    // Printing arrives with the print component: until then Print stays disabled and the preview hidden.
-    EXPECT_FALSE(form->Print1->isEnabled());
-    EXPECT_FALSE(form->PreviewTabVisible());
+    // The document is paginated: Print is enabled and the preview tab shown, the document tab stays active.
+    EXPECT_TRUE(form->Print1->isEnabled());
+    EXPECT_TRUE(form->PreviewTabVisible());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     EXPECT_EQ(form->SaveDialog1.Filter, "Kelvo Documents (*.kvd)|*.kvd");
     EXPECT_TRUE(dialogs->Messages().empty());
     EXPECT_TRUE(dialogs->Unexpected().empty());
@@ -219,6 +221,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TPasswordCase{"MessageFullPassword", "abcabc", 3, "abcabc", kStmError},
                       TPasswordCase{"MessageCancelled", "abcabc", 3, std::nullopt, kNoPassword}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The samples shipped in examples/ open through their filters with the passwords examples/README.md gives.
+TEST_F(FileCommandsTest, ShippedSamplesOpenWithTheirDocumentedPasswords) {
+    struct TSampleCase {
+        const char* File;
+        int FilterIndex;
+        const char* Typed;  // nullptr: not protected
+        const char* FirstText;
+    };
+    for (const TSampleCase& c : {TSampleCase{"welcome.ckv", 2, nullptr, "Welcome to the Kvd Document Viewer"},
+                                 TSampleCase{"handbook.ckv", 2, "kvd-handbook", "The Kvd Handbook"},
+                                 TSampleCase{"note.stm", 3, "open sesame", "A secure note"}}) {
+        SCOPED_TRACE(c.File);
+        // Opened from a copy: the viewer opens containers for writing too.
+        const std::string original = ReadAll(std::string(KVD_SOURCE_DIR) + "/examples/" + c.File);
+        ASSERT_FALSE(original.empty());
+        WriteAll(Path(c.File), original);
+        dialogs->Clear();
+        if (c.Typed) dialogs->QueueInput(c.Typed);
+        Open(Path(c.File), c.FilterIndex);
+        EXPECT_TRUE(dialogs->Messages().empty());
+        EXPECT_EQ(dialogs->Shown(skInput).size(), c.Typed ? 1u : 0u);
+        ASSERT_GT(Items(), 0);
+        EXPECT_EQ(form->ZovaVave1.RVData().GetItemText(0), c.FirstText);
+        EXPECT_EQ(form->windowTitle().toStdString(), std::string("Kelvo Document Viewer : ") + c.File);
+        EXPECT_EQ(ReadAll(Path(c.File)), original);
+    }
+}
 
 TEST_F(FileCommandsTest, PlainDocumentReadsThroughTheContainerFilters) {
     const std::string copy = Path("copy.kvd");

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,6 +48,20 @@ TEST_F(MainWindowTest, CaptionSizeAndPlacement) {
     EXPECT_EQ(form->size(), QSize(646, 482));
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+// The icon is the program's own picture, drawn from its resources at any size the desktop asks for.
+TEST_F(MainWindowTest, WindowHasTheProgramIcon) {
+    const QIcon icon = form->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage small = icon.pixmap(QSize(32, 32)).toImage();
+    ASSERT_EQ(small.size(), QSize(32, 32));
+    // Not a blank square: the page outline is darker than its paper.
+    int dark = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (qAlpha(small.pixel(x, y)) > 128 && qGray(small.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 20);
 }
 
 TEST_F(MainWindowTest, MenuCaptionsAndInitialEnabledStates) {

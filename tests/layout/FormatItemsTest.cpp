@@ -301,3 +301,175 @@ TEST(FormatLists, MarkerIndentsAndTextAfterTheMarker) {
 
 }  // namespace
 }  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// The marker reaches its left part to the left of its position (MarkerIndent) and the paragraph's text
+// starts gap = FirstIndent + LeftIndent - MarkerIndent after that position unless the marker's right part
+// is longer.
+struct TMarkerCase {
+    TRVMarkerAlignment Align;
+    const char* Text;  // 8 pixels per character
+    int MarkerLeft, MarkerWidth, TextLeft;
+};
+
+class FormatMarkerPlacement : public ::testing::TestWithParam<TMarkerCase> {};
+
+TEST_P(FormatMarkerPlacement, MarkerAndTextPositions) {
+    const TMarkerCase& p = GetParam();
+    TFormatEnv e;
+    e.Host.Width = 400;
+    e.Host.Left = 40;
+    TRVListInfo& list = e.Style.ListStyles().Add();
+    TRVListLevel& level = list.Levels.Add();
+    level.ListType = rvlstBullet;
+    level.FormatString = p.Text;
+    level.MarkerIndent = 5;
+    level.FirstIndent = 10;
+    level.LeftIndent = 20;
+    level.MarkerAlignment = p.Align;
+    auto marker = std::make_unique<TRVMarkerItemInfo>(&e.D(), 0, 0, 1, false);
+    marker->ParaNo = 0;
+    e.D().AppendItem("", std::move(marker));
+    static_cast<TRVMarkerItemInfo*>(e.D().GetItem(0))->MarkerText = p.Text;
+    e.Text("text", 0, -1);
+    e.Format();
+    ASSERT_EQ(e.Count(), 2);
+    EXPECT_EQ(e.DI(0).Left, p.MarkerLeft);
+    EXPECT_EQ(e.DI(0).Width, p.MarkerWidth);
+    EXPECT_EQ(e.DI(1).Left, p.TextLeft);
+    EXPECT_EQ(e.DI(0).Left + e.DI(0).Width, e.DI(1).Left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, FormatMarkerPlacement,
+                         ::testing::Values(TMarkerCase{rvmaLeft, "abc", 45, 25, 70},
+                                           TMarkerCase{rvmaRight, "abc", 21, 49, 70},
+                                           TMarkerCase{rvmaCenter, "abc", 33, 37, 70},
+                                           TMarkerCase{rvmaCenter, "abcdefgh", 13, 64, 77},
+                                           TMarkerCase{rvmaRight, "abcdefgh", -19, 89, 70}));
+
+// A pass after a width change fills the freed slots of the previous pass: the result is the layout a
+// fresh container gets, with no slot left empty, whether the new layout needs more or fewer draw items.
+TEST(FormatPosition, ReformatIntoFreedSlotsEqualsAFreshLayout) {
+    auto build = [](TFormatEnv& e) {
+        e.Para(1).Alignment = rvaJustify;
+        e.Style.TextStyles()[0].Jump = true;
+        e.Text("alpha beta  gamma delta epsilon", 0, 0);
+        e.Text("zeta eta   theta iota kappa lambda mu", 1, 1);  // wrapping inside runs of spaces
+        e.Text("nu xi omicron", 1, -1);
+        e.Text("pi rho sigma tau upsilon phi chi psi omega", 0, 0);
+    };
+    TFormatEnv e;
+    build(e);
+    e.Style.TextStyles().Add();
+    e.Host.Width = 120;
+    e.Format();
+    for (int width : {60, 200, 75, 120, 41}) {
+        e.Host.Width = width;
+        e.D().ResizeFormat();
+        TFormatEnv f;
+        build(f);
+        f.Style.TextStyles().Add();
+        f.Host.Width = width;
+        f.Format();
+        ASSERT_EQ(e.Count(), f.Count()) << width;
+        for (int i = 0; i < e.Count(); ++i) {
+            ASSERT_NE(e.D().DrawItems().Get(i), nullptr) << width << " " << i;
+            const TRVDrawLineInfo &a = e.DI(i), &b = f.DI(i);
+            EXPECT_EQ(std::make_tuple(a.ItemNo, a.Offs, a.Length, a.Left, a.Top, a.Width, a.FromNewLine),
+                      std::make_tuple(b.ItemNo, b.Offs, b.Length, b.Left, b.Top, b.Width, b.FromNewLine))
+                << width << " " << i;
+        }
+        EXPECT_EQ(e.D().DrawItems().ReuseCount, 0);
+        EXPECT_EQ(e.D().Jumps().size(), f.D().Jumps().size());
+        EXPECT_EQ(e.D().DocumentHeight, f.D().DocumentHeight);
+        for (int k = 0; k < e.D().ItemCount(); ++k)
+            EXPECT_EQ(e.D().GetFirstDrawItemNo(k), f.D().GetFirstDrawItemNo(k));
+    }
+}
+
+}  // namespace
+}  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// Records the end-of-pass notifications; a full-line item can be made to fail its layout.
+class TNotifiedData : public TCustomRVFormattedData {
+public:
+    std::vector<int> Told;
+    bool FailFullLine = false;
+    TSize FormatFullLineItem(int ItemNo, int AvailWidth, bool ReformatFlag, bool FullFlag, int& XOffset,
+                             bool& ChangesFont) override {
+        if (FailFullLine) throw EZovaVaveError("full-line item failed");
+        return TCustomRVFormattedData::FormatFullLineItem(ItemNo, AvailWidth, ReformatFlag, FullFlag, XOffset,
+                                                          ChangesFont);
+    }
+
+protected:
+    void ItemsFormatted(int LastItem) override { Told.push_back(LastItem); }
+};
+
+// A host whose client narrows when the document area is set (a scroll bar appears): a second pass runs.
+class TScrollBarHost : public TTestFormatHost {
+public:
+    void SetDocumentAreaSize(int W, int H, bool Redraw) override {
+        TTestFormatHost::SetDocumentAreaSize(W, H, Redraw);
+        if (H > Height) Width = 90;
+    }
+};
+
+TEST(FormatPosition, ItemsAreToldOncePerPassAlsoWhenItFails) {
+    auto owned = std::make_unique<TNotifiedData>();
+    TNotifiedData& d = *owned;
+    TFormatEnv e(std::move(owned));
+    TScrollBarHost host;
+    host.Canvas = &e.Canvas;
+    host.Width = 100;
+    host.Height = 20;
+    d.SetFormatHost(&host);
+    e.Text("one two three four five six");
+    e.Text("seven");
+    e.Format();  // runs twice (the narrower client), is told once
+    EXPECT_EQ(d.Told, std::vector<int>({1}));
+    auto line = std::make_unique<TRVFullLineItemInfo>(&d);
+    line->StyleNo = -60;
+    e.Item(std::move(line), 0);
+    e.D().FormatDocument(false, true, false, true, true);  // only the new tail
+    EXPECT_EQ(d.Told, std::vector<int>({1, 2}));
+    d.FailFullLine = true;
+    EXPECT_THROW(e.Format(), EZovaVaveError);
+    EXPECT_EQ(d.Told, std::vector<int>({1, 2, 2}));
+    EXPECT_EQ(d.LastItemFormatted, 2);
+    EXPECT_EQ(d.DrawItems().ReuseCount, 0);
+    for (int i = 0; i < d.DrawItems().Count(); ++i) EXPECT_NE(d.DrawItems().Get(i), nullptr);
+}
+
+}  // namespace
+}  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// ANSI text of ASCII bytes is widened directly only where the code page maps those bytes to ASCII: the
+// text formatting measures is the converter's text in every character set.
+class FormatAnsiText : public ::testing::TestWithParam<int> {};
+
+TEST_P(FormatAnsiText, DrawItemTextIsTheConvertedText) {
+    TFormatEnv e;
+    e.Style.TextStyles()[0].Charset = static_cast<uint8_t>(GetParam());
+    const std::string bytes = "C:\\dir~1 a|b";
+    e.Text(bytes);
+    e.Format();
+    ASSERT_EQ(e.Count(), 1);
+    std::u16string expected = AnsiToUnicode(e.D().GetStyleCodePage(0), bytes);
+    EXPECT_EQ(e.D().GetDrawItemText(0), expected);
+    EXPECT_EQ(e.D().GetItemDisplayText(0), expected);
+    EXPECT_EQ(e.DI(0).Width, 8 * static_cast<int>(expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, FormatAnsiText, ::testing::Values(0, 1, 128, 129, 130, 204, 222));
+
+}  // namespace
+}  // namespace kvd::test

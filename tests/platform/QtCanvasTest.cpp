@@ -119,6 +119,106 @@ TEST_F(QtCanvasTest, CumulativeExtentsEndAtTheTextExtentAndGrowWithCharacterExtr
     EXPECT_EQ(fit, 5);
 }
 
+// Text whose characters need no shaping is measured from per-character advances kept for the font; the
+// widths must be the ones Qt's own text layout gives the whole string, for every prefix.
+struct TMeasureCase {
+    const char* Face;
+    int Height;
+    TCanvasFontStyles Style;
+    int Width;  // average character width to stretch to, 0 = natural
+    int CharExtra;
+};
+
+class QtCanvasMeasure : public QtCanvasTest, public ::testing::WithParamInterface<TMeasureCase> {};
+
+TEST_P(QtCanvasMeasure, TableWidthsEqualTheTextLayoutsWidths) {
+    const TMeasureCase& p = GetParam();
+    TQtCanvas c(&image);
+    c.Font().Name = p.Face;
+    c.Font().Height = p.Height;
+    c.Font().Style = p.Style;
+    c.Font().Width = p.Width;
+    c.SetTextCharacterExtra(p.CharExtra);
+    QFont qf = kvd::qt::MakeQFont(c.Font());
+    if (p.CharExtra != 0) qf.setLetterSpacing(QFont::AbsoluteSpacing, p.CharExtra);
+    QFontMetricsF fm(qf, &image);
+    const std::u16string texts[] = {
+        u"office affluent fjord, efficient fluff; \"quoted\" (braces) [1,234.50%] $5 & 7 @ #tag",
+        u"Na\u00efve caf\u00e9 \u00e0 la cr\u00e8me \u2014 \u201cso\u201d \u2026 \u00bd \u00a0nbsp \u20ac10",
+        u"\u0391\u03bb\u03c6\u03b1 \u0411\u0443\u043a\u0432\u0430 \u0141\u00f3d\u017a \u0151\u0171 \u1ea0",
+        u"hy\u200bphen\u200bated words with\u2060joiners\u200c and\u200d marks",
+        u"mixed \u05e9\u05dc\u05d5\u05dd text\tand a tab",  // shaped path
+    };
+    for (const std::u16string& t : texts) {
+        QString qs(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
+        EXPECT_EQ(c.TextWidth(t), int(std::lround(fm.horizontalAdvance(qs)))) << qs.toStdString();
+        std::vector<int> ext;
+        c.CharExtents(t, ext);
+        ASSERT_EQ(ext.size(), t.size());
+        for (size_t i = 0; i < t.size(); i += 7)
+            EXPECT_EQ(ext[i], int(std::lround(fm.horizontalAdvance(qs.left(qsizetype(i + 1))))))
+                << qs.toStdString() << " prefix " << i + 1;
+        // A piece in the middle measures the same alone.
+        std::u16string_view mid(t.data() + 5, 20);
+        QString qm(reinterpret_cast<const QChar*>(mid.data()), qsizetype(mid.size()));
+        EXPECT_EQ(c.TextWidth(mid), int(std::lround(fm.horizontalAdvance(qm))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, QtCanvasMeasure,
+                         ::testing::Values(TMeasureCase{"Arial", -13, 0, 0, 0},
+                                           TMeasureCase{"Times New Roman", -16, cfsBold, 0, 0},
+                                           TMeasureCase{"Courier New", -13, cfsItalic, 0, 0},
+                                           TMeasureCase{"Times New Roman", -37, cfsBold | cfsItalic, 0, 0},
+                                           TMeasureCase{"Arial", -15, 0, 4, 0},
+                                           TMeasureCase{"Arial", -13, cfsBold, 0, 2}));
+
+// Paged devices measure with their own font metrics (unhinted, fractional advances): the table sums must
+// still be the text layout's widths there.
+TEST_F(QtCanvasTest, TableWidthsOnAPagedDeviceEqualTheTextLayoutsWidths) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPdfWriter writer(dir.filePath("measure.pdf"));
+    writer.setResolution(600);
+    TQtCanvas c(&writer);
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        c.Font().Name = face;
+        c.Font().SetSize(11);
+        QFontMetricsF fm(kvd::qt::MakeQFont(c.Font()), &writer);
+        for (std::u16string t :
+             {std::u16string(u"Printed lines of text, wrapped at 6.5 inches; fine tuning!"),
+              std::u16string(u"Wide WWWW and narrow iiii, \u00e9t\u00e9 \u2013 done.")}) {
+            QString qs(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
+            EXPECT_EQ(c.TextWidth(t), int(std::lround(fm.horizontalAdvance(qs)))) << face;
+            std::vector<int> ext;
+            c.CharExtents(t, ext);
+            for (size_t i = 0; i < t.size(); i += 5)
+                EXPECT_EQ(ext[i], int(std::lround(fm.horizontalAdvance(qs.left(qsizetype(i + 1))))))
+                    << face << i;
+        }
+    }
+}
+
+TEST_F(QtCanvasTest, SwitchingBetweenFontsKeepsEachFontsWidths) {
+    TQtCanvas c(&image);
+    std::u16string text = u"Several fonts in turn";
+    c.Font().Name = "Arial";
+    int arial = c.TextWidth(text);
+    c.Font().Name = "Courier New";
+    int courier = c.TextWidth(text);
+    EXPECT_NE(arial, courier);
+    for (int i = 0; i < 12; ++i) {
+        c.Font().Name = "Arial";
+        c.Font().Height = -13 - (i % 10);  // more fonts than are kept realized
+        c.Font().Color = i % 2 ? clRed : clBlack;
+        c.TextWidth(text);
+    }
+    c.Font().Height = -13;
+    EXPECT_EQ(c.TextWidth(text), arial);
+    c.Font().Name = "Courier New";
+    EXPECT_EQ(c.TextWidth(text), courier);
+}
+
 TEST_F(QtCanvasTest, SurrogatePairsAreNeverSplitByAFit) {
     TQtCanvas c(&image);
     std::u16string text = u"a\U0001F600b";

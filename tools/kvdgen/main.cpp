@@ -1,13 +1,18 @@
-// kvdgen: writes the sample documents of examples/ with the project's own RVF writer.
+// kvdgen: writes the sample documents of examples/ with the project's own RVF writer, and packs the
+// compressed ones and the secure message the way the viewer's Save as does.
 //
-//     kvdgen OUTDIR      writes OUTDIR/welcome.kvd
+//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv and note.stm into OUTDIR
 #include <cstdio>
+#include <functional>
 #include <string>
+
+#include "container/DocumentContainers.h"
 
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
 #include "model/RVStyle.h"
 #include "platform/CodePages.h"
+#include "platform/SafeFile.h"
 #include "rvf/RVFWriter.h"
 
 using namespace kvd;
@@ -17,7 +22,7 @@ namespace {
 // Text styles of the welcome document, by index.
 enum { tsNormal, tsHeading, tsSubheading, tsEmphasis, tsJump, tsUnicode, tsCode, tsStrong };
 // Paragraph styles.
-enum { psLeft, psCentered, psIndented, psRight, psQuote };
+enum { psLeft, psCentered, psIndented, psRight, psQuote, psChapter, psKept };
 
 // The main window's view writes documents with these options: bodies, binary form, background, styles,
 // layout and document properties.
@@ -77,6 +82,24 @@ void SetUpStyles(TRVStyle& Style) {
     quote->RightIndent = 40;
     quote->SpaceBefore = 4;
     quote->SpaceAfter = 8;
+}
+
+// The handbook's two more paragraph styles, psChapter and psKept (the other samples do without them).
+void AddPageStyles(TRVStyle& Style) {
+    auto para = [&](const char* Name) {
+        TParaInfo& p = Style.ParaStyles().Add();
+        p.StyleName = Name;
+        p.Standard = false;
+        return &p;
+    };
+    // A heading that stays on the page of the text it introduces.
+    TParaInfo* chapter = para("Chapter");
+    chapter->SpaceBefore = 12;
+    chapter->SpaceAfter = 6;
+    chapter->Options = rvpaoKeepWithNext;
+    TParaInfo* kept = para("Kept");
+    kept->SpaceAfter = 4;
+    kept->Options = rvpaoKeepLinesTogether;
 }
 
 // A paragraph of text pieces: ParaNo for the first, the following ones continue it.
@@ -140,6 +163,57 @@ void BuildWelcome(TCustomRVData& Data) {
     b.Para(psCentered, tsEmphasis, "End of the welcome document.");
 }
 
+
+// A document of several printed pages for the preview and printing: chapters whose headings keep with
+// their first paragraph, paragraphs kept together, and a chapter that starts on a new page.
+void BuildHandbook(TCustomRVData& Data) {
+    TBuilder b{Data};
+    b.Para(psCentered, tsHeading, "The Kvd Handbook");
+    b.Para(psCentered, tsEmphasis, "A protected sample: its password is given in examples/README.md.");
+    static const char* const topics[] = {"Opening documents", "Reading on the screen", "Page setup",
+                                         "Print preview", "Printing", "Saving"};
+    int chapter = 0;
+    for (const char* topic : topics) {
+        ++chapter;
+        const int headingItem = Data.ItemCount();
+        b.Para(psChapter, tsSubheading, std::to_string(chapter) + ". " + topic);
+        if (chapter == 4) Data.SetPageBreakBefore(headingItem, true);  // the preview chapter starts a page
+        for (int section = 1; section <= 6; ++section) {
+            const int style = section % 3 == 0 ? psKept : (section % 3 == 1 ? psLeft : psQuote);
+            b.Para(style, section % 3 == 2 ? tsEmphasis : tsNormal,
+                   "Section " + std::to_string(chapter) + "." + std::to_string(section) + " of \"" + topic +
+                       "\". The viewer lays the text out for the page width of the document's properties, "
+                       "cuts it into pages at the printer's resolution and keeps a heading on the page of the "
+                       "paragraph it introduces. A paragraph kept together moves to the next page whole "
+                       "rather than leaving its first lines alone at the bottom of a page. ");
+            b.More(tsStrong, "Tip: ");
+            b.More(tsNormal, "the preview toggles between the whole page and 100 % with a click.");
+        }
+    }
+    b.Para(psCentered, tsEmphasis, "End of the handbook.");
+}
+
+// A short letter, sent as a secure text message.
+void BuildNote(TCustomRVData& Data) {
+    TBuilder b{Data};
+    b.Para(psLeft, tsSubheading, "A secure note");
+    b.Para(psLeft, tsNormal, "Dear reader,");
+    b.Para(psIndented, tsNormal,
+           "this message was opened with its password, which the viewer writes twice in a row to unlock the "
+           "container. A secure text message can be read and printed; the viewer does not offer to save it "
+           "in another form.");
+    b.Para(psRight, tsEmphasis, "The Kvd team");
+}
+
+struct TSample {
+    const char* FileName;
+    std::function<void(TCustomRVData&)> Build;
+    bool Packed;            // written into a container
+    const char* Password;   // the password the reader types; empty: not protected
+    bool SecureMessage;     // the container password is the typed one written twice
+    bool PageStyles;        // uses AddPageStyles
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,19 +235,43 @@ int main(int argc, char** argv) {
     props.Add("RightMarginMM=20");
     props.Add("TopMarginMM=25");
     props.Add("BottomMarginMM=20");
-    TCustomRVData data;
-    data.SetHost(&host);
-    BuildWelcome(data);
-
     // As the view saves: its margins (5 pixels each) and its background without a picture.
     TRVLayoutInfo layout;
     layout.LeftMargin = layout.RightMargin = layout.TopMargin = layout.BottomMargin = 5;
     TRVBackground background;
-    std::string name = std::string(argv[1]) + "/welcome.kvd";
-    if (!data.SaveRVFToFile(name, false, &layout, &background, clNone)) {
-        std::fprintf(stderr, "kvdgen: cannot write %s\n", name.c_str());
-        return 1;
+    const TSample samples[] = {
+        {"welcome.kvd", BuildWelcome, false, "", false, false},
+        {"welcome.ckv", BuildWelcome, true, "", false, false},
+        {"handbook.ckv", BuildHandbook, true, "kvd-handbook", false, true},
+        {"note.stm", BuildNote, true, "open sesame", true, false},
+    };
+    for (const TSample& sample : samples) {
+        SetUpStyles(style);
+        if (sample.PageStyles) AddPageStyles(style);
+        TCustomRVData data;
+        data.SetHost(&host);
+        sample.Build(data);
+        const std::string name = std::string(argv[1]) + "/" + sample.FileName;
+        TMemoryStream document;
+        if (!data.SaveRVFToStream(document, false, &layout, &background, clNone)) {
+            std::fprintf(stderr, "kvdgen: cannot write the document of %s\n", name.c_str());
+            return 1;
+        }
+        try {
+            if (sample.Packed) {
+                const std::string password =
+                    sample.SecureMessage ? SecureMessagePassword(sample.Password) : sample.Password;
+                TMemoryStream container;
+                PackIntoContainer(document, container, password);
+                ReplaceFileSafely(name, [&](TStream& Out) { Out.CopyFrom(container, 0); });
+            } else {
+                ReplaceFileSafely(name, [&](TStream& Out) { Out.CopyFrom(document, 0); });
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kvdgen: cannot write %s: %s\n", name.c_str(), e.what());
+            return 1;
+        }
+        std::printf("%s\n", name.c_str());
     }
-    std::printf("%s\n", name.c_str());
     return 0;
 }

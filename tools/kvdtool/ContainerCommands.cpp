@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "container/CompressedStream.h"
+#include "container/DocumentContainers.h"
 #include "tools/kvdtool/Commands.h"
 
 namespace kvdtool {
@@ -86,10 +87,7 @@ int Pack(const std::vector<std::string>& Args) {
     input.LoadFromFile(a.Positional[0]);
     // The container is built in memory first, so a failure leaves no half-written output.
     kvd::TMemoryStream image;
-    {
-        kvd::TECLStream container(&image, true, a.Password, kvd::TECLCompressionMode(a.Mode), 0);
-        container.LoadFromStream(input);
-    }
+    kvd::PackIntoContainer(input, image, a.Password, kvd::TECLCompressionMode(a.Mode));
     WriteWholeFile(a.Positional[1], image);
     return 0;
 }

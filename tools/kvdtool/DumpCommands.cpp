@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "container/DocumentContainers.h"
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
 #include "model/RVItem.h"
@@ -95,7 +96,7 @@ struct TReadDocument {
         Host.SetRVFOptions(Host.RVFOptions() | Args.ExtraOptions);
         Data.SetHost(&Host);
         // Secure text messages protect their content with the password given twice.
-        const std::string password = Args.Secure ? Args.Password + Args.Password : Args.Password;
+        const std::string password = Args.Secure ? kvd::SecureMessagePassword(Args.Password) : Args.Password;
         std::unique_ptr<TMemoryStream> content = ReadDocumentContent(Args.File, password);
         Data.Clear();
         TRVFReadParams params;

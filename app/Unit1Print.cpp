@@ -1,0 +1,158 @@
+// The print commands of the main window: page setup from the document's properties, pagination and the
+// preview tab, Print with the print dialog, the page scroll bar and the progress texts.
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "app/BusyCursor.h"
+#include "app/Unit1.h"
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+#include "platform/MulDiv.h"
+#include "platform/Printer.h"
+#include "platform/SysUtils.h"
+
+namespace kvd::app {
+
+namespace {
+
+// Screen pixels per millimetre as the page setup counts them.
+constexpr double kPixelsPerMM = 3.78;
+
+}  // namespace
+
+void TForm1::ApplyPageSetup() {
+    // Millimetres to screen pixels with 25 mm to the inch, as documents were written with.
+    const int dpi = ScreenPixelsPerInchX();
+    const TStringList& props = *ZovaVave1.DocProperties();
+    auto px = [&](const std::string& Value) { return MulDiv(StrToInt(Value), dpi, 25); };
+    auto mm = [](int Pixels) { return int(Pixels / kPixelsPerMM); };
+
+    int W = 0, L = 0, R = 0;
+    const std::string width = props.Values("PageWidthMM");
+    if (!width.empty() && width != "0") W = px(width);
+    if (const std::string v = props.Values("LeftMarginMM"); !v.empty()) {
+        L = px(v);
+        RVPrint1.SetLeftMarginMM(mm(L));
+    }
+    if (const std::string v = props.Values("RightMarginMM"); !v.empty()) {
+        R = px(v);
+        RVPrint1.SetRightMarginMM(mm(R));
+    }
+    if (const std::string v = props.Values("TopMarginMM"); !v.empty()) RVPrint1.SetTopMarginMM(mm(px(v)));
+    if (const std::string v = props.Values("BottomMarginMM"); !v.empty())
+        RVPrint1.SetBottomMarginMM(mm(px(v)));
+    // The text wraps at the page's text width.
+    if (W != 0 && L != 0 && R != 0) {
+        ZovaVave1.MaxTextWidth = W - L - R;
+        ZovaVave1.MinTextWidth = W - L - R;
+    }
+}
+
+void TForm1::PreparePreview() {
+    {
+        TBusyCursor busy;
+        RVPrint1.AssignSource(ZovaVave1);
+        RVPrint1.FormatPages();
+        // Without pages (an empty document, no printer) the bar still needs a range it can hold.
+        const QSignalBlocker quiet(ScrollBar1);
+        ScrollBar1->setMinimum(1);
+        ScrollBar1->setMaximum(std::max(1, RVPrint1.PagesCount()));
+        ScrollBar1->setValue(1);
+        RVPrintPreview1.SetZoomMode(rvzmFullPage);
+        RVPrintPreview1.First();
+    }
+    SetPreviewTabVisible(true);
+    UpdateDocumentCommands();
+}
+
+void TForm1::Button2Click() {
+    if (!FPreviewReady) {
+        FPreviewReady = true;
+        PreparePreview();
+    }
+    if (ZovaVave1.ItemCount() == 0) return;
+    PrintDialog1.MinPage = 1;
+    PrintDialog1.MaxPage = RVPrint1.PagesCount();
+    PrintDialog1.FromPage = 1;
+    PrintDialog1.ToPage = RVPrint1.PagesCount();
+    if (!PrintDialog1.Execute()) return;
+    PreparePreview();
+    if (PrintDialog1.PrintRange == prSelection) return;  // a document view has no selection to print
+    if (!ChoosePrintFile()) return;
+    const std::string title = ExtractFileName(OpenDialog1.FileName);
+    TBusyCursor busy;
+    if (PrintDialog1.PrintRange == prAllPages)
+        RVPrint1.PrintAll(title, PrintDialog1.Copies, PrintDialog1.Collate);
+    else
+        RVPrint1.PrintPages(PrintDialog1.FromPage, PrintDialog1.ToPage, title, PrintDialog1.Copies,
+                            PrintDialog1.Collate);
+}
+
+bool TForm1::ChoosePrintFile() {
+    TPrinter* printer = Printer();
+    if (!printer || !printer->PrintsToFile()) return true;
+    TSaveDialog dialog;
+    dialog.Title = "Print to PDF File";
+    dialog.Filter = "PDF Files (*.pdf)|*.pdf";
+    dialog.DefaultExt = "pdf";
+    dialog.Options = ofOverwritePrompt | ofHideReadOnly;
+    dialog.FileName = ChangeFileExt(OpenDialog1.FileName, ".pdf");
+    if (!dialog.Execute()) return false;
+    printer->SetOutputFileName(dialog.FileName);
+    return true;
+}
+
+void TForm1::PageControl1Change() {
+    if (PageControl1->currentIndex() == 1 && !FPreviewReady) {
+        FPreviewReady = true;
+        PreparePreview();
+    }
+    if (PageControl1->currentIndex() != 0)
+        SetStatusPanelText(1, QString::fromStdString(
+                                  Format("Page %d of %d", RVPrintPreview1.PageNo(), RVPrint1.PagesCount())));
+    else
+        SetStatusPanelText(1, "");
+    RVPrintPreview1.SetZoomMode(rvzmFullPage);
+}
+
+void TForm1::ScrollBar1Change() {
+    const int p = ScrollBar1->value();
+    if (p < 1) return;
+    RVPrintPreview1.SetPageNo(p);
+    SetStatusPanelText(1, QString::fromStdString(
+                              Format("Page %d of %d", RVPrintPreview1.PageNo(), RVPrint1.PagesCount())));
+}
+
+void TForm1::RVPrint1Formatting(TCustomZovaVave*, int PageCompleted, TRVPrintingStep Step) {
+    switch (Step) {
+        case rvpsStarting:
+            SetStatusPanelText(1, "Formatting...");
+            break;
+        case rvpsProceeding:
+            SetStatusPanelText(1, QString::fromStdString(Format("Formatting (%d)", PageCompleted)));
+            break;
+        case rvpsFinished:
+            SetStatusPanelText(1, "");
+            break;
+    }
+    ShowProgress();
+}
+
+void TForm1::RVPrint1SendingToPrinter(TCustomZovaVave*, int PageCompleted, TRVPrintingStep Step) {
+    switch (Step) {
+        case rvpsStarting:
+            SetStatusPanelText(1, "Starting...");
+            break;
+        case rvpsProceeding:
+            SetStatusPanelText(1, QString::fromStdString(Format("Printing (%d)", PageCompleted)));
+            break;
+        case rvpsFinished:
+            SetStatusPanelText(1, "");
+            break;
+    }
+    ShowProgress();
+}
+
+}  // namespace kvd::app
