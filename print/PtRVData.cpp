@@ -102,8 +102,8 @@ int TCustomMainPtblRVData::FormatPages() {
     ComputeGeometry();
     // The view's own layout is not run by these changes: it has no window.
     rv.SetBounds(0, 0, Geometry.ClientWidth, Geometry.ClientHeight);
-    rv.MaxTextWidth = MulDiv(Geometry.ClientWidth, PrnSaD.ScreenPPIX, PrnSaD.DevicePPIX) - rv.LeftMargin -
-                      rv.RightMargin;
+    rv.MaxTextWidth =
+        MulDiv(Geometry.ClientWidth, PrnSaD.ScreenPPIX, PrnSaD.DevicePPIX) - rv.LeftMargin - rv.RightMargin;
     rv.SetFormatCanvas(canvas.get());
     try {
         FormatDocument(false, true, false, true, false, canvas.get());
@@ -342,8 +342,8 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
     int dy = page.StartY - Geometry.TopMargin - Geometry.TopOffset;
     if (PageNo == 1) dy -= print.FirstPageOffset;
     const int dx = Geometry.LeftMarginOf(PageNo, rv.MirrorMargins);
-    const TRect printArea = Rect(dx, Geometry.TopMargin, dx + Geometry.ClientWidth,
-                                 Geometry.TopMargin + Geometry.ClientHeight);
+    const TRect printArea =
+        Rect(dx, Geometry.TopMargin, dx + Geometry.ClientWidth, Geometry.TopMargin + Geometry.ClientHeight);
     const TRect pageRect = Rect(0, 0, Geometry.PhysicalSize.cx, Geometry.PhysicalSize.cy);
 
     DrawBackground(Canvas, printArea);
@@ -353,6 +353,7 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
 
     int first = 0, last = -1;
     GetPageRange(PageNo, first, last);
+    if (last >= d.Count()) last = d.Count() - 1;
     const TRVOptions opts = GetOptions();
     // The right edge of the text area (full-line items, paragraph rectangles), document coordinates.
     const int textLeft = sc.LeftMarginDev;
@@ -394,9 +395,9 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
             style->DrawCheckpointMark(Canvas, x, y, itemNo, 0, item->Checkpoint->RaiseEvent, &rv);
         if (item->StyleNo < 0) {
             // A record in parts shows only the parts of this page.
-            const bool clip = di.IsMultiPart() && ((i == first && page.StartPart > 0) ||
-                                                   (i == last && PageNo < Pages.Count() &&
-                                                    Pages[PageNo].StartPart > 0));
+            const bool clip =
+                di.IsMultiPart() && ((i == first && page.StartPart > 0) ||
+                                     (i == last && PageNo < Pages.Count() && Pages[PageNo].StartPart > 0));
             if (clip) {
                 Canvas.SaveClip();
                 const int top = i == first && page.StartPart > 0 ? page.StartY - dy : INT_MIN / 2;
@@ -413,9 +414,9 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
             } else if (TGraphic* picture = item->AsImage(); picture && !picture->Empty()) {
                 // The picture stretched into the device rectangle of its content, clipped to it.
                 const int sp = item->GetBorderWidth();
-                const TRect r = Rect(x + sc.ScaleX(sp), y + sc.ScaleY(sp),
-                                     x + sc.ScaleX(sp + item->GetImageWidth(style)),
-                                     y + sc.ScaleY(sp + item->GetImageHeight(style)));
+                const TRect r =
+                    Rect(x + sc.ScaleX(sp), y + sc.ScaleY(sp), x + sc.ScaleX(sp + item->GetImageWidth(style)),
+                         y + sc.ScaleY(sp + item->GetImageHeight(style)));
                 Canvas.SaveClip();
                 Canvas.IntersectClipRect(r);
                 picture->Draw(Canvas, r);
@@ -488,13 +489,13 @@ void TCustomMainPtblRVData::DrawControl(TCanvas& Canvas, int DrawItemNo, int X, 
     if (back == clNone) back = clWhite;
     std::unique_ptr<TBitmap> image;
     if (print.OnPrintComponent) print.OnPrintComponent(&print, control, image, this);
-    TRasterImage bitmap = MakeControlImage(*control, image.get(), w, h, ColorToRGB(back),
-                                           item->MinHeightOnPage > 0);
+    TRasterImage bitmap =
+        MakeControlImage(*control, image.get(), w, h, ColorToRGB(back), item->MinHeightOnPage > 0);
     if (bitmap.Empty()) return;
     const int sp = item->GetSpacing();
     const int x = X + sc.ScaleX(sp), y = Y + sc.ScaleY(sp);
-    Canvas.StretchDrawRaster(
-        Rect(x, y, x + sc.ScaleX(bitmap.Width()), y + sc.ScaleY(bitmap.Height())), bitmap);
+    Canvas.StretchDrawRaster(Rect(x, y, x + sc.ScaleX(bitmap.Width()), y + sc.ScaleY(bitmap.Height())),
+                             bitmap);
 }
 
 }  // namespace kvd

@@ -49,12 +49,12 @@ private:
 
 // Page geometry in printer pixels, computed from the printer before every layout.
 struct TRVPageGeometry {
-    int PPIX = 0, PPIY = 0;      // printer resolution
-    TPoint Offset;               // unprintable offset of the printable area on the paper
-    TSize PhysicalSize;          // the paper
-    TSize PageSize;              // the printable area
+    int PPIX = 0, PPIY = 0;  // printer resolution
+    TPoint Offset;           // unprintable offset of the printable area on the paper
+    TSize PhysicalSize;      // the paper
+    TSize PageSize;          // the printable area
     int LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
-    int MirrorLeftMargin = 0;    // left margin of even pages with MirrorMargins
+    int MirrorLeftMargin = 0;               // left margin of even pages with MirrorMargins
     int ClientWidth = 0, ClientHeight = 0;  // the printable view's client area (text area of a page)
     int TopOffset = 0, BottomOffset = 0;    // the source view's top and bottom margins in device pixels
     // Left margin of a page (1-based): the mirrored one on even pages when Mirror is set.

@@ -12,7 +12,8 @@ namespace kvd {
 // ---------------------------------------------------------------------------------------------------------
 // TCustomPrintableRV
 
-TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint) : TCustomZovaVave(nullptr), FRVPrint(RVPrint) {
+TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint)
+    : TCustomZovaVave(nullptr), FRVPrint(RVPrint) {
     ReplaceRVData(CreateRVData());
     SetVisible(false);
     SetBorderStyle(bsNone);
@@ -45,7 +46,12 @@ TCustomRVPrint::~TCustomRVPrint() = default;
 
 void TCustomRVPrint::AssignSource(TCustomZovaVave& Source) {
     TCustomPrintableRV& rv = *FRV;
-    rv.PrintableData().ShareItems(&Source.RVData());
+    TCustomMainPtblRVData& data = rv.PrintableData();
+    data.ShareItems(&Source.RVData());
+    // The pages described the previous layout.
+    data.Pages.Clear();
+    data.FormattedItemCount = -1;
+    data.LastPageEnd = 0;
     rv.LeftMargin = Source.LeftMargin;
     rv.RightMargin = Source.RightMargin;
     rv.TopMargin = 0;
@@ -97,17 +103,21 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
     if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), 0, rvpsStarting);
     prn->SetTitle(Title);
     const int savedCopies = prn->Copies();
+    const bool savedCollate = prn->Collate();
     // The driver makes the copies only when it can also collate them; otherwise the pages are repeated.
     const bool driverCopies = prn->HasCapability(pcCopies) && prn->HasCapability(pcCollation);
     int n = Copies < 1 ? 1 : Copies;
     if (driverCopies) {
         prn->SetCopies(n);
+        prn->SetCollate(Collate);
         n = 1;
     } else {
         prn->SetCopies(1);
     }
+    bool begun = false;
     try {
         prn->BeginDoc();
+        begun = true;
         auto sheet = [&](int Page, bool LastSheet) {
             DrawPage(Page, prn->Canvas(), false, false);
             if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), Page, rvpsProceeding);
@@ -122,12 +132,14 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
         }
         prn->EndDoc();
     } catch (...) {
-        // A failed job leaves nothing half-written behind.
-        prn->Abort();
+        // A failed job leaves nothing half-written behind (a job of someone else is left alone).
+        if (begun) prn->Abort();
         prn->SetCopies(savedCopies);
+        prn->SetCollate(savedCollate);
         throw;
     }
     prn->SetCopies(savedCopies);
+    prn->SetCollate(savedCollate);
     if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), 0, rvpsFinished);
 }
 
@@ -168,7 +180,8 @@ void TCustomRVPrint::DrawMarginsRect(TCanvas& Canvas, const TRect& R, int PageNo
     const int M = PageLeftMargin(PageNo), T = g.TopMargin;
     const int rw = R.Width(), rh = R.Height();
     Canvas.Rectangle(Rect(R.Left + MulDiv(M, rw, W), R.Top + MulDiv(T, rh, H),
-                          R.Left + MulDiv(M + g.ClientWidth, rw, W), R.Top + MulDiv(T + g.ClientHeight, rh, H)));
+                          R.Left + MulDiv(M + g.ClientWidth, rw, W),
+                          R.Top + MulDiv(T + g.ClientHeight, rh, H)));
 }
 
 }  // namespace kvd

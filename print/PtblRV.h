@@ -30,17 +30,17 @@ enum TRVPrintingStep { rvpsStarting, rvpsProceeding, rvpsFinished };
 
 // Sender is the hidden printable view. PageCompleted: pages made so far while formatting; the page just
 // sent while printing.
-using TRVPrintingEvent = std::function<void(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step)>;
+using TRVPrintingEvent =
+    std::function<void(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step)>;
 // PageRect = (0, 0, paper width, paper height), PrintAreaRect = the area inside the margins (page pixels,
 // whose origin is the printable area's top-left).
-using TRVPagePrepaintEvent = std::function<void(TCustomRVPrint* Sender, int PageNo, TCanvas& Canvas,
-                                                bool Preview, const TRect& PageRect,
-                                                const TRect& PrintAreaRect)>;
+using TRVPagePrepaintEvent =
+    std::function<void(TCustomRVPrint* Sender, int PageNo, TCanvas& Canvas, bool Preview,
+                       const TRect& PageRect, const TRect& PrintAreaRect)>;
 // Asked for the image of a visible control while a page is drawn; a nil answer gives the default image.
 // The component frees the bitmap.
-using TRVPrintComponentEvent = std::function<void(TCustomRVPrint* Sender, TControl* PrintMe,
-                                                  std::unique_ptr<TBitmap>& ComponentImage,
-                                                  TCustomRVData* RV)>;
+using TRVPrintComponentEvent = std::function<void(
+    TCustomRVPrint* Sender, TControl* PrintMe, std::unique_ptr<TBitmap>& ComponentImage, TCustomRVData* RV)>;
 
 // The hidden view that holds the printable container.
 class TCustomPrintableRV : public TCustomZovaVave {

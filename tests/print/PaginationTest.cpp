@@ -35,9 +35,12 @@ TEST(Pagination, LinesFillPagesAndEventsCountThem) {
     EXPECT_EQ(e.Page(2).StartY, 130);
     EXPECT_EQ(e.Page(3).StartY, 260);
     EXPECT_EQ(e.Print.LastPageEnd(), 5 * 13);
-    EXPECT_EQ(e.Formatting,
-              (std::vector<TPrintEvent>{{0, rvpsStarting}, {0, rvpsProceeding}, {1, rvpsProceeding},
-                                        {2, rvpsProceeding}, {3, rvpsProceeding}, {3, rvpsFinished}}));
+    EXPECT_EQ(e.Formatting, (std::vector<TPrintEvent>{{0, rvpsStarting},
+                                                      {0, rvpsProceeding},
+                                                      {1, rvpsProceeding},
+                                                      {2, rvpsProceeding},
+                                                      {3, rvpsProceeding},
+                                                      {3, rvpsFinished}}));
 }
 
 TEST(Pagination, FirstPageOffsetShortensPageOneAndCountsInTheLastPageEnd) {
@@ -139,8 +142,7 @@ TEST_P(PaginationSpaceAfter, TheLastLineMustFitWithItsSpaceAfter) {
     e.Line("Last", 1);  // bottom at 130, the page's end
     EXPECT_EQ(e.Paginate(), GetParam().second);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, PaginationSpaceAfter,
-                         ::testing::Values(std::pair{0, 1}, std::pair{1, 2}));
+INSTANTIATE_TEST_SUITE_P(Cases, PaginationSpaceAfter, ::testing::Values(std::pair{0, 1}, std::pair{1, 2}));
 
 TEST(Pagination, SpaceAfterCountsForEveryLineOfTheParagraph) {
     // The second line of a paragraph with SpaceAfter 10 ends at 130, the page's end: with the space after

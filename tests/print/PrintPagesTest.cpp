@@ -60,8 +60,10 @@ TEST(PrintPages, DriverMakesTheCopiesWhenItCanCollate) {
     ThreePages(e);
     e.Print.PrintPages(2, 3, "t", 2, true);
     EXPECT_EQ(e.Prn->Jobs()[0].Copies, 2);
+    EXPECT_TRUE(e.Prn->Jobs()[0].Collate);
     EXPECT_EQ(SheetOrder(*e.Prn), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(e.Prn->Copies(), 5);
+    EXPECT_FALSE(e.Prn->Collate());
 }
 
 TEST(PrintPages, CopiesWithoutCollationSupportAreRepeatedPages) {
@@ -113,6 +115,16 @@ TEST(PrintPages, APrinterFailureAbortsTheJobAndReachesTheCaller) {
     EXPECT_NE(e.Sending.back().Step, rvpsFinished);
 }
 
+TEST(PrintPages, AJobAlreadyRunningIsNotAborted) {
+    TPrintEnv e;
+    ThreePages(e);
+    e.Prn->BeginDoc();
+    EXPECT_THROW(e.Print.PrintPages(1, 1, "t", 1, false), EPrinter);
+    EXPECT_TRUE(e.Prn->Printing());
+    e.Prn->EndDoc();
+    EXPECT_TRUE(e.Prn->Jobs()[0].Ended);
+}
+
 TEST(PrintPages, WithoutAStyleSheetDrawingFailsAndTheJobIsAborted) {
     TPrintEnv e;
     ThreePages(e);
@@ -126,6 +138,29 @@ TEST(PrintPages, WithoutAStyleSheetDrawingFailsAndTheJobIsAborted) {
     }
     EXPECT_THROW(e.Print.PrintPages(1, 1, "t", 1, false), EZovaVaveError);
     EXPECT_TRUE(e.Prn->Jobs()[0].Aborted);
+}
+
+TEST(DrawPage, AssigningAnotherSourceDropsThePages) {
+    TPrintEnv e;
+    ThreePages(e);
+    VAdudUrev other;
+    other.SetStyle(&e.Style);
+    e.Print.AssignSource(other);
+    EXPECT_EQ(e.Print.PagesCount(), 0);
+    EXPECT_FALSE(e.Print.Ready());
+    TRecordingCanvas c;
+    e.Print.DrawPage(1, c, false, false);
+    EXPECT_TRUE(c.Calls().empty());
+}
+
+TEST(DrawPage, ASourceChangedSincePaginationDrawsNothing) {
+    TPrintEnv e;
+    ThreePages(e);
+    e.Source.Clear();
+    e.Lines(0, 2);
+    TRecordingCanvas c;
+    e.Print.DrawPage(1, c, false, false);
+    EXPECT_TRUE(c.Calls().empty());
 }
 
 TEST(DrawPage, TextOfPageNAtTheMarginsAndItsOwnOffset) {
@@ -165,8 +200,9 @@ TEST(DrawPage, BackgroundByColourModeAndPaintEvents) {
     e.Print.OnPagePostpaint = [&](TCustomRVPrint*, int PageNo, TCanvas&, bool, const TRect&, const TRect&) {
         order.push_back("post" + std::to_string(PageNo));
     };
-    for (auto [mode, color] : {std::pair{rvcmColor, TColor(0x00336699)}, std::pair{rvcmBlackAndWhite, clWhite},
-                               std::pair{rvcmGrayScale, GrayOf(0x00336699)}}) {
+    for (auto [mode, color] :
+         {std::pair{rvcmColor, TColor(0x00336699)}, std::pair{rvcmBlackAndWhite, clWhite},
+          std::pair{rvcmGrayScale, GrayOf(0x00336699)}}) {
         e.Print.ColorMode = mode;
         TRecordingCanvas c;
         e.Print.DrawPage(1, c, false, false);

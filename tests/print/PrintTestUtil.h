@@ -79,7 +79,8 @@ public:
     static std::vector<std::string> Texts(const std::vector<TDrawCall>& Calls) {
         std::vector<std::string> r;
         for (const TDrawCall& c : Calls)
-            if ((c.Op == "TextOut" || c.Op == "ExtTextOut") && !c.Text.empty()) r.push_back(Utf16ToUtf8(c.Text));
+            if ((c.Op == "TextOut" || c.Op == "ExtTextOut") && !c.Text.empty())
+                r.push_back(Utf16ToUtf8(c.Text));
         return r;
     }
 

@@ -6,9 +6,9 @@
 // kvdtool render FILE OUT.png [--width W]: lays the document out for a view of client width W (default
 // 600) and draws the whole formatted document into a PNG through the view's own painting.
 // Every form takes [--password P] [--secure] for protected documents.
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QFile>
 #include <QSaveFile>
 #include <cstdio>
 #include <memory>
@@ -20,9 +20,9 @@
 #include "platform/MulDiv.h"
 #include "platform/Printer.h"
 #include "platform/StringList.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrinter.h"
 #include "print/PtblRV.h"
-#include "platform/qt/QtCanvas.h"
 #include "rvf/MainWindowSettings.h"
 #include "tools/kvdtool/Commands.h"
 #include "tools/kvdtool/ContainerCommands.h"
@@ -69,12 +69,10 @@ int ParseArgs(const std::vector<std::string>& Args, TRenderOptions& O) {
         bool* Seen;
         int Min, Max;
     };
-    const TIntOption ints[] = {{"--width", &O.Width, &O.HasWidth, 1, 20000},
-                               {"--from", &O.From, &O.HasRange, 1, 1000000},
-                               {"--to", &O.To, &O.HasRange, 1, 1000000},
-                               {"--copies", &O.Copies, &O.HasCopies, 1, 999},
-                               {"--page", &O.Page, &O.HasPage, 1, 1000000},
-                               {"--dpi", &O.Dpi, &O.HasDpi, 10, 1200}};
+    const TIntOption ints[] = {
+        {"--width", &O.Width, &O.HasWidth, 1, 20000}, {"--from", &O.From, &O.HasRange, 1, 1000000},
+        {"--to", &O.To, &O.HasRange, 1, 1000000},     {"--copies", &O.Copies, &O.HasCopies, 1, 999},
+        {"--page", &O.Page, &O.HasPage, 1, 1000000},  {"--dpi", &O.Dpi, &O.HasDpi, 10, 1200}};
     for (size_t i = 0; i < Args.size(); ++i) {
         const std::string& a = Args[i];
         const TIntOption* opt = nullptr;
@@ -121,7 +119,8 @@ int ParseArgs(const std::vector<std::string>& Args, TRenderOptions& O) {
     }
     const bool pdf = EndsWithNoCase(O.Out, ".pdf");
     if (!pdf && !EndsWithNoCase(O.Out, ".png")) {
-        std::fprintf(stderr, "kvdtool render: the output must be a .pdf or .png file (got %s)\n", O.Out.c_str());
+        std::fprintf(stderr, "kvdtool render: the output must be a .pdf or .png file (got %s)\n",
+                     O.Out.c_str());
         return 2;
     }
     if (pdf && (O.HasPage || O.HasDpi || O.HasWidth)) {
@@ -222,7 +221,8 @@ int Render(const std::vector<std::string>& Args) {
                 const int first = o.HasRange && o.From > 0 ? o.From : 1;
                 const int last = o.HasRange && o.To > 0 ? o.To : pages;
                 if (pages == 0 || first < 1 || last > pages || last < first) {
-                    std::fprintf(stderr, "kvdtool render: pages %d to %d are not in 1..%d\n", first, last, pages);
+                    std::fprintf(stderr, "kvdtool render: pages %d to %d are not in 1..%d\n", first, last,
+                                 pages);
                     return 1;
                 }
                 printer->SetOutputFileName(o.Out);

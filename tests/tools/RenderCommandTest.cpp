@@ -1,0 +1,142 @@
+// kvdtool render: printed PDF read back with poppler-utils (page count, text, sheet order), one page as a
+// PNG, and failures that leave no output.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+int RunCommand(const std::string& Cmd, std::string* Out = nullptr) {
+    FILE* p = popen((Cmd + " 2>/dev/null").c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf;
+    size_t n;
+    std::string out;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = pclose(p);
+    if (Out) *Out = out;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class RenderCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = std::filesystem::temp_directory_path() / ("kvd_render_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(Dir);
+        // 150 one-line paragraphs "Line 0".."Line 149".
+        std::string doc = "-8 1 3\r\n";
+        for (int i = 0; i < 150; ++i) doc += "0 1 0 0 0 0\r\nLine " + std::to_string(i) + "\r\n";
+        Doc = (Dir / "lines.kvd").string();
+        std::ofstream(Doc, std::ios::binary) << doc;
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    int Render(const std::string& Args) { return RunCommand(std::string(KVDTOOL_PATH) + " render " + Args); }
+    int Pages(const std::string& Pdf) {
+        std::string info;
+        if (RunCommand("pdfinfo " + Pdf, &info) != 0) return -1;
+        std::smatch m;
+        return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+    }
+    std::string PageText(const std::string& Pdf, int Page) {
+        std::string text;
+        RunCommand(
+            "pdftotext -layout -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " " + Pdf + " -",
+            &text);
+        return text;
+    }
+    std::filesystem::path Dir;
+    std::string Doc;
+};
+
+TEST_F(RenderCommandTest, PrintsEveryLineOnceInOrderOverSeveralPages) {
+    const std::string pdf = (Dir / "out.pdf").string();
+    ASSERT_EQ(Render(Doc + " " + pdf), 0);
+    const int pages = Pages(pdf);
+    ASSERT_GT(pages, 1);
+    int next = 0;
+    for (int p = 1; p <= pages; ++p) {
+        const std::string text = PageText(pdf, p);
+        std::regex line("Line (\\d+)");
+        int onPage = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
+             ++it) {
+            EXPECT_EQ(std::stoi((*it)[1]), next) << "page " << p;
+            ++next;
+            ++onPage;
+        }
+        EXPECT_GT(onPage, 0) << "page " << p;
+    }
+    EXPECT_EQ(next, 150);
+}
+
+TEST_F(RenderCommandTest, RangeCopiesAndCollation) {
+    const std::string all = (Dir / "all.pdf").string();
+    ASSERT_EQ(Render(Doc + " " + all), 0);
+    ASSERT_GE(Pages(all), 3);
+    const std::string p2 = PageText(all, 2), p3 = PageText(all, 3);
+    ASSERT_NE(p2, p3);
+    const std::string collated = (Dir / "c.pdf").string(), plain = (Dir / "u.pdf").string();
+    ASSERT_EQ(Render(Doc + " " + collated + " --from 2 --to 3 --copies 2 --collate"), 0);
+    ASSERT_EQ(Render(Doc + " " + plain + " --from 2 --to 3 --copies 2"), 0);
+    ASSERT_EQ(Pages(collated), 4);
+    ASSERT_EQ(Pages(plain), 4);
+    EXPECT_EQ(PageText(collated, 1), p2);
+    EXPECT_EQ(PageText(collated, 2), p3);
+    EXPECT_EQ(PageText(collated, 3), p2);
+    EXPECT_EQ(PageText(plain, 2), p2);
+    EXPECT_EQ(PageText(plain, 3), p3);
+}
+
+TEST_F(RenderCommandTest, WelcomeExamplePrintsItsText) {
+    const std::string pdf = (Dir / "welcome.pdf").string();
+    ASSERT_EQ(Render(std::string(KVD_SOURCE_DIR) + "/examples/welcome.kvd " + pdf), 0);
+    EXPECT_EQ(Pages(pdf), 1);
+    const std::string text = PageText(pdf, 1);
+    EXPECT_NE(text.find("Welcome to the Kvd Document Viewer"), std::string::npos);
+    EXPECT_NE(text.find("End of the welcome document."), std::string::npos);
+}
+
+TEST_F(RenderCommandTest, OnePageAsPng) {
+    const std::string png = (Dir / "p2.png").string();
+    ASSERT_EQ(Render(Doc + " " + png + " --page 2 --dpi 50"), 0);
+    std::ifstream f(png, std::ios::binary);
+    std::string head(24, '\0');
+    f.read(head.data(), 24);
+    ASSERT_EQ(head.substr(1, 3), "PNG");
+    // A4's printable area at 50 dpi: 413 x 585 pixels (the image header's width and height).
+    auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(head[at]) << 24) |
+               (static_cast<unsigned char>(head[at + 1]) << 16) |
+               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 413u);
+    EXPECT_EQ(be32(20), 585u);
+}
+
+TEST_F(RenderCommandTest, FailuresExitNonZeroAndLeaveNoOutput) {
+    const std::string pdf = (Dir / "bad.pdf").string(), png = (Dir / "bad.png").string();
+    EXPECT_NE(Render(Doc + " " + pdf + " --from 3 --to 99"), 0);
+    EXPECT_NE(Render(Doc + " " + png + " --page 999"), 0);
+    EXPECT_NE(Render((Dir / "missing.kvd").string() + " " + pdf), 0);
+    EXPECT_NE(Render(Doc + " " + pdf + " --page 1"), 0);
+    EXPECT_NE(Render(Doc + " " + pdf + " --copies x"), 0);
+    EXPECT_NE(Render(Doc + " " + (Dir / "no" / "dir.pdf").string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(std::filesystem::exists(png));
+    // An existing file stays as it was when the job fails.
+    std::ofstream(pdf) << "old";
+    EXPECT_NE(Render(Doc + " " + pdf + " --from 2 --to 1"), 0);
+    std::ifstream in(pdf);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "old");
+}
+
+}  // namespace
