@@ -437,6 +437,8 @@ public:
 protected:
     // Uses Items of another container without owning them (printable copies).
     void ShareItemsFrom(TCustomRVData& Source);
+    // Back to the own (empty) item list; the shared items are left to their owner.
+    void StopSharingItems() { FItems = FOwnItems.get(); }
     [[noreturn]] static void RaiseWrongItemClass();
     void LinkCheckpointAtEnd(TRVCPInfo* CP, TCustomRVItemInfo* Item);
     void UnlinkCheckpoint(TRVCPInfo* CP);

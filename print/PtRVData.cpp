@@ -24,9 +24,11 @@ TCustomPrintableRVData::TCustomPrintableRVData(TCustomZovaVave* RichView) : VAdu
 TCustomPrintableRVData::~TCustomPrintableRVData() = default;
 
 void TCustomPrintableRVData::ShareItems(TCustomRVData* Source) {
-    if (!Source) throw EZovaVaveError("Parameter can't be NIL");
     ClearDrawItems();
-    ShareItemsFrom(*Source);
+    if (Source)
+        ShareItemsFrom(*Source);
+    else
+        StopSharingItems();
     FSource = Source;
 }
 

@@ -47,6 +47,11 @@ TCustomRVPrint::~TCustomRVPrint() = default;
 void TCustomRVPrint::AssignSource(TCustomZovaVave& Source) {
     TCustomPrintableRV& rv = *FRV;
     TCustomMainPtblRVData& data = rv.PrintableData();
+    if (FSourceView != &Source) {
+        if (FSourceView) RemoveFreeNotification(FSourceView);
+        FSourceView = &Source;
+        FreeNotification(FSourceView);
+    }
     data.ShareItems(&Source.RVData());
     // The pages described the previous layout.
     data.Pages.Clear();
@@ -68,6 +73,18 @@ void TCustomRVPrint::AssignSource(TCustomZovaVave& Source) {
         rv.SetBiDiMode(Source.BiDiMode());
         rv.SetScrollStep(saved);
     }
+    FReady = false;
+}
+
+void TCustomRVPrint::Notification(TComponent* Component, TOperation Operation) {
+    TComponent::Notification(Component, Operation);
+    if (Operation != opRemove || Component != FSourceView) return;
+    FSourceView = nullptr;
+    TCustomMainPtblRVData& data = FRV->PrintableData();
+    data.ShareItems(nullptr);
+    data.Pages.Clear();
+    data.FormattedItemCount = -1;
+    data.LastPageEnd = 0;
     FReady = false;
 }
 

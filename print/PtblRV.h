@@ -132,9 +132,14 @@ public:
     TRVPagePrepaintEvent OnPagePrepaint;
     TRVPagePrepaintEvent OnPagePostpaint;
 
+protected:
+    // A source view that goes takes its items with it: the pages are dropped.
+    void Notification(TComponent* Component, TOperation Operation) override;
+
 private:
     friend class TCustomMainPtblRVData;
     std::unique_ptr<TCustomPrintableRV> FRV;
+    TCustomZovaVave* FSourceView = nullptr;
     bool FReady = false;
     int FFormatCounter = 0;
 };
