@@ -134,7 +134,8 @@ private:
     void DocumentLoaded();
     // Enables Print, applies the Save as rule (".stm" in any case cannot be saved again), sets the title.
     void UpdateDocumentCommands();
-    // Asks where the PDF printer writes; false when the user cancels.
+    // Where the PDF printer writes: the print dialog's choice, else asked with a save dialog; false when the
+    // user cancels.
     bool ChoosePrintFile();
     // Shows the progress text now: pagination and printing keep the event loop waiting.
     void ShowProgress();

@@ -77,6 +77,7 @@ void TForm1::Button2Click() {
     PrintDialog1.MaxPage = RVPrint1.PagesCount();
     PrintDialog1.FromPage = 1;
     PrintDialog1.ToPage = RVPrint1.PagesCount();
+    PrintDialog1.PrintFileName = ChangeFileExt(OpenDialog1.FileName, ".pdf");
     if (!PrintDialog1.Execute()) return;
     PreparePreview();
     if (PrintDialog1.PrintRange == prSelection) return;  // a document view has no selection to print
@@ -93,12 +94,16 @@ void TForm1::Button2Click() {
 bool TForm1::ChoosePrintFile() {
     TPrinter* printer = Printer();
     if (!printer || !printer->PrintsToFile()) return true;
+    if (PrintDialog1.PrintFileChosen) {
+        printer->SetOutputFileName(PrintDialog1.PrintFileName);
+        return true;
+    }
     TSaveDialog dialog;
     dialog.Title = "Print to PDF File";
     dialog.Filter = "PDF Files (*.pdf)|*.pdf";
     dialog.DefaultExt = "pdf";
     dialog.Options = ofOverwritePrompt | ofHideReadOnly;
-    dialog.FileName = ChangeFileExt(OpenDialog1.FileName, ".pdf");
+    dialog.FileName = PrintDialog1.PrintFileName;
     if (!dialog.Execute()) return false;
     printer->SetOutputFileName(dialog.FileName);
     return true;

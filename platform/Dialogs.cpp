@@ -19,7 +19,10 @@ std::string& Title() {
 
 bool TOpenDialog::Execute() { return DialogService().ExecuteFileDialog(*this); }
 
-bool TPrintDialog::Execute() { return DialogService().ExecutePrintDialog(*this); }
+bool TPrintDialog::Execute() {
+    PrintFileChosen = false;
+    return DialogService().ExecutePrintDialog(*this);
+}
 
 std::vector<TFilterEntry> ParseFilter(const std::string& Filter) {
     std::vector<std::string> parts;

@@ -74,6 +74,11 @@ public:
     TPrintRange PrintRange = prAllPages;
     int Copies = 1;
     bool Collate = false;
+    // For a printer that writes a file (the PDF printer): the file proposed before Execute; after a
+    // confirmed Execute, PrintFileChosen tells whether the dialog itself let the user choose it (then
+    // PrintFileName holds the choice). Dialogs without a file field leave PrintFileChosen false.
+    std::string PrintFileName;
+    bool PrintFileChosen = false;
 };
 
 // Message box flags: one button set, one icon.

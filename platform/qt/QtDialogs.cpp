@@ -94,6 +94,13 @@ bool TQtDialogs::ExecutePrintDialog(TPrintDialog& Dialog) {
     QPrinter scratch(QPrinter::HighResolution);
     auto* system = dynamic_cast<TQtSystemPrinter*>(Printer());
     QPrinter& printer = system ? system->QtPrinter() : scratch;
+    // The PDF printer shows as the dialog's "print to file" choice with its file name, so the user sees
+    // where the pages go and can change it there.
+    const bool toFile = !system && Printer() && Printer()->PrintsToFile();
+    if (toFile) {
+        scratch.setOutputFormat(QPrinter::PdfFormat);
+        scratch.setOutputFileName(QFile::decodeName(Dialog.PrintFileName.c_str()));
+    }
     printer.setCopyCount(Dialog.Copies < 1 ? 1 : Dialog.Copies);
     printer.setCollateCopies(Dialog.Collate);
 
@@ -101,7 +108,7 @@ bool TQtDialogs::ExecutePrintDialog(TPrintDialog& Dialog) {
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (Dialog.Options & poPageNums) options |= QAbstractPrintDialog::PrintPageRange;
     if (Dialog.Options & poSelection) options |= QAbstractPrintDialog::PrintSelection;
-    if (Dialog.Options & poPrintToFile) options |= QAbstractPrintDialog::PrintToFile;
+    if ((Dialog.Options & poPrintToFile) || toFile) options |= QAbstractPrintDialog::PrintToFile;
     options |= QAbstractPrintDialog::PrintCollateCopies;
     dlg.setOptions(options);
     if (Dialog.MinPage > 0 || Dialog.MaxPage > 0) dlg.setMinMax(Dialog.MinPage, Dialog.MaxPage);
@@ -135,6 +142,10 @@ bool TQtDialogs::ExecutePrintDialog(TPrintDialog& Dialog) {
     }
     Dialog.Copies = printer.copyCount() < 1 ? 1 : printer.copyCount();
     Dialog.Collate = printer.collateCopies();
+    if (toFile && !scratch.outputFileName().isEmpty()) {
+        Dialog.PrintFileName = QFile::encodeName(scratch.outputFileName()).toStdString();
+        Dialog.PrintFileChosen = true;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -245,6 +246,19 @@ TEST_F(PrintCommandsTest, PrintingToThePdfPrinterWritesTheChosenPages) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("Paragraph")) << printed.left(200).toStdString();
     EXPECT_FALSE(printed.contains("Paragraph 1\n")) << "page 1 was not chosen";
+}
+
+TEST_F(PrintCommandsTest, APdfFileChosenInThePrintDialogIsNotAskedAgain) {
+    TPrinterScope scope(std::make_unique<qt::TQtPdfPrinter>());
+    Open(kWelcome);
+    dialogs->QueuePrint(prAllPages, 0, 0, 1, false, Path("chosen.pdf"));
+    form->Print1->trigger();
+    ASSERT_EQ(dialogs->Shown(test::skPrint).size(), 1u);
+    // The proposal is the document's name with the PDF extension.
+    EXPECT_EQ(dialogs->Shown(test::skPrint)[0].FileName, std::string(KVD_SOURCE_DIR) + "/examples/welcome.pdf");
+    EXPECT_TRUE(dialogs->Shown(test::skSave).empty());
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("chosen.pdf"))));
 }
 
 TEST_F(PrintCommandsTest, CancellingThePdfFileChoicePrintsNothing) {

@@ -64,6 +64,7 @@ bool TScriptedDialogs::ExecutePrintDialog(TPrintDialog& Dialog) {
     shown.MaxPage = Dialog.MaxPage;
     shown.FromPage = Dialog.FromPage;
     shown.ToPage = Dialog.ToPage;
+    shown.FileName = Dialog.PrintFileName;
     std::optional<TPrint> answer;
     if (!Take(FPrint, answer, shown) || !answer) return false;
     Dialog.PrintRange = answer->Range;
@@ -73,6 +74,10 @@ bool TScriptedDialogs::ExecutePrintDialog(TPrintDialog& Dialog) {
     }
     Dialog.Copies = answer->Copies;
     Dialog.Collate = answer->Collate;
+    if (!answer->PrintFile.empty()) {
+        Dialog.PrintFileName = answer->PrintFile;
+        Dialog.PrintFileChosen = true;
+    }
     return true;
 }
 

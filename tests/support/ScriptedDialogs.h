@@ -29,7 +29,7 @@ struct TShownDialog {
     bool Password = false;
     // Message boxes.
     unsigned Flags = 0;
-    // Print dialog.
+    // Print dialog (FileName: the proposed print file).
     TPrintDialogOptions PrintOptions = 0;
     int MinPage = 0, MaxPage = 0, FromPage = 0, ToPage = 0;
 };
@@ -45,9 +45,10 @@ public:
         FSave.push_back(TFile{std::move(FileName), FilterIndex});
     }
     void QueueSaveCancel() { FSave.push_back(std::nullopt); }
+    // PrintFile: the file chosen in the dialog for a printer that writes one (empty: none chosen there).
     void QueuePrint(TPrintRange Range, int FromPage = 0, int ToPage = 0, int Copies = 1,
-                    bool Collate = false) {
-        FPrint.push_back(TPrint{Range, FromPage, ToPage, Copies, Collate});
+                    bool Collate = false, std::string PrintFile = {}) {
+        FPrint.push_back(TPrint{Range, FromPage, ToPage, Copies, Collate, std::move(PrintFile)});
     }
     void QueuePrintCancel() { FPrint.push_back(std::nullopt); }
     void QueueInput(std::string Value) { FInput.push_back(std::move(Value)); }
@@ -78,6 +79,7 @@ private:
         TPrintRange Range;
         int FromPage, ToPage, Copies;
         bool Collate;
+        std::string PrintFile;
     };
     template <class T>
     bool Take(std::deque<T>& Queue, T& Out, const TShownDialog& Shown);
