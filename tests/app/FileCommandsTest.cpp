@@ -141,7 +141,8 @@ TEST_F(FileCommandsTest, CancelledOpenChangesNothing) {
 // after a good document was loaded before.
 TEST_F(FileCommandsTest, UnreadablePlainDocumentsGiveErrorLoadingFile) {
     WriteAll(Path("damaged.kvd"), welcome.substr(0, welcome.size() / 2) + "\x01\x02garbage");
-    WriteAll(Path("random.kvd"), std::string("\xff\xfe\x00 not a document \x7f", 22));
+    static const char kRandom[] = "\xff\xfe\x00 not a document \x7f";
+    WriteAll(Path("random.kvd"), std::string(kRandom, sizeof kRandom - 1));
     WriteContainer(Path("packed.ckv"), welcome, "");
     for (const char* name : {"damaged.kvd", "random.kvd", "packed.ckv", "missing.kvd"}) {
         SCOPED_TRACE(name);

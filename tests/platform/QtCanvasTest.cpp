@@ -159,7 +159,7 @@ TEST_P(QtCanvasMeasure, TableWidthsEqualTheTextLayoutsWidths) {
             EXPECT_EQ(ext[i], int(std::lround(fm.horizontalAdvance(qs.left(qsizetype(i + 1))))))
                 << qs.toStdString() << " prefix " << i + 1;
         // A piece in the middle measures the same alone.
-        std::u16string_view mid(t.data() + 5, 20);
+        std::u16string_view mid(t.data() + 5, std::min<size_t>(20, t.size() - 5));
         QString qm(reinterpret_cast<const QChar*>(mid.data()), qsizetype(mid.size()));
         EXPECT_EQ(c.TextWidth(mid), int(std::lround(fm.horizontalAdvance(qm))));
     }
