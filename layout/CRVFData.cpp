@@ -11,6 +11,17 @@
 
 namespace kvd {
 
+std::u16string DrawItemText(const std::u16string& DisplayText, const std::u16string& StoredText, int Offs,
+                            int Length) {
+    const size_t offs = static_cast<size_t>(std::max(0, Offs - 1));
+    if (offs >= DisplayText.size() || Length <= 0) return {};
+    std::u16string text = DisplayText.substr(offs, static_cast<size_t>(Length));
+    const size_t endPos = offs + text.size();
+    if (endPos < DisplayText.size() && endPos <= StoredText.size() && StoredText[endPos - 1] == u'\u00AD')
+        text.back() = u'-';
+    return text;
+}
+
 int TRVScaleInfo::ScaleX(int v) const {
     return ScreenPPIX == DevicePPIX || ScreenPPIX == 0 ? v : MulDiv(v, DevicePPIX, ScreenPPIX);
 }

@@ -42,6 +42,11 @@ constexpr TRVFlags rvflDefaultViewFlags = 3331;  // bits 0, 1, 8, 10, 11
 bool& RVFitCountMeasurement();
 
 // Screen and device resolutions; every style and view length is converted with ScaleX / ScaleY.
+// The text a text draw item shows: characters Offs (1-based) .. Offs + Length - 1 of the item's display text;
+// a soft hyphen of the stored text where the piece wraps shows as a hyphen.
+std::u16string DrawItemText(const std::u16string& DisplayText, const std::u16string& StoredText, int Offs,
+                            int Length);
+
 struct TRVScaleInfo {
     int ScreenPPIX = 96, ScreenPPIY = 96;
     int DevicePPIX = 96, DevicePPIY = 96;

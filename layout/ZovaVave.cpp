@@ -675,20 +675,13 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
             storedText = data.GetItemTextW(itemNo);
             cachedItem = itemNo;
         }
-        const size_t offs = static_cast<size_t>(std::max(0, di.Offs - 1));
-        std::u16string text = offs < displayText.size()
-                                  ? displayText.substr(offs, static_cast<size_t>(di.Length))
-                                  : std::u16string();
-        // A soft hyphen where the line wraps shows as a hyphen.
-        const size_t endPos = offs + text.size();
-        if (!text.empty() && endPos < displayText.size() && storedText[endPos - 1] == u'\u00AD')
-            text.back() = u'-';
+        const std::u16string text = DrawItemText(displayText, storedText, di.Offs, di.Length);
         TRVTextDrawStates state = baseState;
         if (data.IsItemHovered(itemNo)) state |= rvtsHover;
         if (style.OnDrawStyleText) {
             state |= rvtsDrawItemStart | rvtsDrawItemEnd;
             if (di.Offs <= 1) state |= rvtsItemStart;
-            if (offs + text.size() >= storedText.size()) state |= rvtsItemEnd;
+            if (size_t(std::max(0, di.Offs - 1)) + text.size() >= storedText.size()) state |= rvtsItemEnd;
         }
         style.DrawingRVData = &data;
         style.DrawingItemNo = itemNo;

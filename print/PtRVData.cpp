@@ -437,15 +437,7 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
             storedText = GetItemTextW(itemNo);
             cachedItem = itemNo;
         }
-        const size_t offs = static_cast<size_t>(std::max(0, di.Offs - 1));
-        std::u16string text = offs < displayText.size()
-                                  ? displayText.substr(offs, static_cast<size_t>(di.Length))
-                                  : std::u16string();
-        // A soft hyphen where the line wraps shows as a hyphen.
-        const size_t endPos = offs + text.size();
-        if (!text.empty() && endPos < displayText.size() && endPos <= storedText.size() &&
-            storedText[endPos - 1] == u'\u00AD')
-            text.back() = u'-';
+        const std::u16string text = DrawItemText(displayText, storedText, di.Offs, di.Length);
         const TRVBiDiMode dir = fs.BiDiMode != rvbdUnspecified ? fs.BiDiMode : viewDir;
         Canvas.SetTextCharacterExtra(dir == rvbdUnspecified ? sc.ScaleX(fs.CharSpacing) : 0);
         style->DrawingRVData = this;
