@@ -2,21 +2,14 @@
 // extents, a fit) and the cost of switching fonts between styles.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
+#include "bench/BenchQtApp.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace {
 
-QGuiApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "bench_canvas";
-    static char* argv[] = {arg0, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
+using kvd::bench::App;
 
 const std::u16string kLine = u"The quick brown fox jumps over the lazy dog, then naps in the sun.";
 

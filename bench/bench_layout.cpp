@@ -2,7 +2,6 @@
 // at the same width with the same fonts; re-formatting after a width change; draw item memory.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QTextLayout>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchQtApp.h"
 #include "layout/CRVFData.h"
 #include "model/RVItem.h"
 #include "platform/qt/QtCanvas.h"
@@ -18,14 +18,7 @@ namespace {
 
 using namespace kvd;
 
-QGuiApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "bench_layout";
-    static char* argv[] = {arg0, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
+using kvd::bench::App;
 
 constexpr int kParagraphs = 20000;
 constexpr int kWidth = 600;

@@ -3,10 +3,10 @@
 // the start and near the end of the document.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <random>
 
+#include "bench/BenchQtApp.h"
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "model/RVItem.h"
@@ -19,14 +19,7 @@ namespace {
 
 using namespace kvd;
 
-QGuiApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "bench_print";
-    static char* argv[] = {arg0, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
+using kvd::bench::App;
 
 constexpr int kParagraphs = 12000;
 constexpr int kTextWidth = 652;  // A4 less 20 mm on each side at 96 dpi, as the main window sets it

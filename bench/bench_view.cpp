@@ -3,10 +3,10 @@
 // document (scroll plus repaint of the uncovered band).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <memory>
 
+#include "bench/BenchQtApp.h"
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "platform/qt/QtCanvas.h"
@@ -17,11 +17,7 @@ namespace {
 using namespace kvd;
 
 QGuiApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "bench_view";
-    static char* argv[] = {arg0, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    QGuiApplication& app = kvd::bench::App();
     static bool installed = [] {
         qt::InstallQtCanvasSupport();
         return true;
