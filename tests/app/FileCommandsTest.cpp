@@ -55,7 +55,7 @@ void WriteContainer(const std::string& Name, const std::string& Bytes, const std
 // The same, written by the independent Python container (tests/interop/ckvpack.py) instead of our own code.
 // Secure packs the password written twice, as for a secure text message.
 void WriteContainerWithPython(const std::string& Name, const std::string& Bytes, int Mode,
-                              const std::string& Password, bool Secure) {
+                              const std::string& Password, bool Secure, const std::string& Encoding = "") {
     auto quote = [](const std::string& S) {
         std::string q = "'";
         for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -67,6 +67,7 @@ void WriteContainerWithPython(const std::string& Name, const std::string& Bytes,
                       quote(source) + " " + quote(Name) + " --mode " + std::to_string(Mode);
     if (!Password.empty()) cmd += " --password " + quote(Password);
     if (Secure) cmd += " --secure";
+    if (!Encoding.empty()) cmd += " --encoding " + quote(Encoding);
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::remove(source.c_str());
 }
@@ -316,6 +317,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TPythonContainerCase{"SecureMessage", 9, "abc", true, 3, "abc", nullptr},
                       TPythonContainerCase{"SecureMessageDoubledTyped", 2, "abc", true, 3, "abcabc", kStmError}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Disabled: exposes an open disagreement, not yet decided. The key is derived from "the characters as the
+// system's single-byte code page stores them" (code page 1252 here, SystemAnsiCodePage), so another
+// implementation keys "p\u00e4sswort" with the byte E4 for the a-umlaut; the window passes the typed text on
+// as UTF-8 (C3 A4), and such a container does not open. ASCII passwords are unaffected.
+TEST_F(FileCommandsTest, DISABLED_NonAsciiPasswordIsKeyedInTheSystemCodePage) {
+    const std::string file = Path("umlaut.ckv");
+    WriteContainerWithPython(file, welcome, 2, "p\xc3\xa4sswort", false, "cp1252");
+    dialogs->QueueInput("p\xc3\xa4sswort");
+    Open(file, 2);
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_EQ(Items(), welcomeItems);
+}
 
 TEST_F(FileCommandsTest, PlainDocumentReadsThroughTheContainerFilters) {
     const std::string copy = Path("copy.kvd");

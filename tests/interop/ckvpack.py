@@ -4,15 +4,17 @@
 Written from the container format's description alone, with the Python standard library only, so that
 interoperability tests can check that our C++ container and this one agree byte for byte on the format:
 
-    python3 ckvpack.py pack IN OUT [--mode N] [--password P] [--secure]
-    python3 ckvpack.py unpack IN OUT [--password P] [--secure]
+    python3 ckvpack.py pack IN OUT [--mode N] [--password P] [--secure] [--encoding E] [--reserve N] [--gap N]
+    python3 ckvpack.py unpack IN OUT [--password P] [--secure] [--encoding E]
     python3 ckvpack.py selftest
 
 Supported modes: 0 (no container), 1, 2, 5 (zlib) and 7, 8, 9 (bzip2). The PPM modes 3, 4 and 6 are not
 implemented: pack refuses them and unpack reports a container in such a mode as unsupported.
 
 With --secure the container password is the given text written twice in a row, as the viewer does for
-secure text messages. Passwords are taken as the bytes of the command-line argument.
+secure text messages. Passwords are taken as the bytes of the command-line argument, or with --encoding as
+the argument's text written in that code page (e.g. cp1252). --reserve and --gap write layouts the format
+allows but a fresh container never has: reserved bytes after the header, and unused bytes after each block.
 
 Exit codes: 0 success, 1 a container that cannot be read (wrong password, damaged, unsupported mode),
 2 wrong usage or an input/output file error.
@@ -434,29 +436,35 @@ def build_header(mode, block_size, block_count, password, reserve_size=0):
     return head
 
 
-def pack(content, mode, password):
+def pack(content, mode, password, reserve=0, gap=0):
     """The container file's bytes for the given content, laid out as a fresh container is written:
-    the header, then block after block, each right behind the previous one."""
+    the header, then block after block, each right behind the previous one.
+
+    reserve and gap write layouts the format allows but a fresh container never has, so readers can be
+    checked on them: reserve bytes after the header, and gap bytes that belong to no block after every
+    block (NextHeader points past them, as after a block that shrank in its slot)."""
     if mode == 0:
         return bytes(content)  # a mode-0 container has no header: the content is stored as it is
     if mode > 9:
         raise ContainerError("compression mode %d does not exist" % mode)
     block_size = block_size_for(mode)
     cipher = ContainerCipher(password) if password else None
-    parts = []
-    pos = HEADER_SIZE
+    parts = [bytes((7 * i + 1) & 255 for i in range(reserve))]
+    filler = bytes((13 * i + 5) & 255 for i in range(gap))
+    pos = HEADER_SIZE + reserve
     count = 0
     for off in range(0, len(content), block_size):
         plain = content[off:off + block_size]
         stored = compress_block(plain, mode)
         if cipher:
             stored = cipher.encrypt(stored)
-        nxt = pos + BLOCK_HEADER.size + len(stored)
+        nxt = pos + BLOCK_HEADER.size + len(stored) + gap
         parts.append(BLOCK_HEADER.pack(len(stored), len(plain), crc32(plain), nxt))
         parts.append(stored)
+        parts.append(filler)
         pos = nxt
         count += 1
-    return build_header(mode, block_size, count, password) + b"".join(parts)
+    return build_header(mode, block_size, count, password, reserve) + b"".join(parts)
 
 
 def unpack(data, password):
@@ -556,6 +564,7 @@ def selftest():
         for pw in (b"", b"pw"):
             content = b"".join(b"line %d\r\n" % (i * 7919 % 1000) for i in range(200000))
             check("round trip mode %d" % mode, unpack(pack(content, mode, pw), pw) == content, True)
+    check("round trip with reserve and gaps", unpack(pack(content, 7, b"pw", 37, 5), b"pw") == content, True)
     if failures:
         for f in failures:
             print("FAIL " + f, file=sys.stderr)
@@ -567,23 +576,23 @@ def selftest():
 # --------------------------------------------------------------------------------------------------------
 # Command line.
 
-USAGE = ("usage: ckvpack.py pack IN OUT [--mode N] [--password P] [--secure]\n"
-         "       ckvpack.py unpack IN OUT [--password P] [--secure]\n"
+USAGE = ("usage: ckvpack.py pack IN OUT [--mode N] [--password P] [--secure] [--encoding E]\n"
+         "                         [--reserve N] [--gap N]\n"
+         "       ckvpack.py unpack IN OUT [--password P] [--secure] [--encoding E]\n"
          "       ckvpack.py selftest\n")
 
 
-def _parse(args, allow_mode):
-    positional, mode, password, secure = [], 3, b"", False
+def _parse(args, allow_pack_options):
+    positional, secure = [], False
+    opts = {"--mode": "3", "--password": None, "--encoding": None, "--reserve": "0", "--gap": "0"}
+    pack_only = ("--mode", "--reserve", "--gap")
     i = 0
     while i < len(args):
         a = args[i]
-        if a in ("--password", "--mode") and (a != "--mode" or allow_mode):
+        if a in opts and (a not in pack_only or allow_pack_options):
             if i + 1 >= len(args):
                 raise ValueError("%s needs a value" % a)
-            if a == "--password":
-                password = os.fsencode(args[i + 1])
-            else:
-                mode = int(args[i + 1])
+            opts[a] = args[i + 1]
             i += 2
         elif a == "--secure":
             secure = True
@@ -595,9 +604,23 @@ def _parse(args, allow_mode):
             i += 1
     if len(positional) != 2:
         raise ValueError("two file names are needed")
+    password = opts["--password"] or ""
+    if opts["--encoding"]:
+        try:
+            password = password.encode(opts["--encoding"])
+        except (LookupError, UnicodeError) as e:
+            raise ValueError("the password cannot be written in %s: %s" % (opts["--encoding"], e))
+    else:
+        password = os.fsencode(password)  # the argument's own bytes
     if secure:
         password = password + password
-    return positional, mode, password
+    try:
+        numbers = {k: int(opts[k]) for k in pack_only}
+    except ValueError:
+        raise ValueError("--mode, --reserve and --gap take whole numbers")
+    if numbers["--reserve"] < 0 or numbers["--gap"] < 0:
+        raise ValueError("--reserve and --gap cannot be negative")
+    return positional, numbers, password
 
 
 def _write_file(name, data):
@@ -622,7 +645,8 @@ def main(argv):
         sys.stderr.write(USAGE)
         return 2
     try:
-        (src, dst), mode, password = _parse(argv[1:], argv[0] == "pack")
+        (src, dst), numbers, password = _parse(argv[1:], argv[0] == "pack")
+        mode = numbers["--mode"]
     except ValueError as e:
         sys.stderr.write("ckvpack: %s\n%s" % (e, USAGE))
         return 2
@@ -638,7 +662,7 @@ def main(argv):
                 raise ContainerError("compression mode %d (PPM) is not supported by this implementation" % mode)
             if not 0 <= mode <= 9:
                 raise ContainerError("compression mode %d does not exist" % mode)
-            result = pack(data, mode, password)
+            result = pack(data, mode, password, numbers["--reserve"], numbers["--gap"])
         else:
             result = unpack(data, password)
     except ContainerError as e:

@@ -168,6 +168,73 @@ class CkvpackToKvdtool(unittest.TestCase):
         self.assertEqual(read(path("empty.back")), b"")
 
 
+    def test_layouts_a_fresh_container_never_has_are_read(self):
+        """Reserved bytes after the header and unused bytes between blocks: readers follow ReserveSize and
+        NextHeader instead of assuming blocks lie back to back."""
+        source = DOCS["generated"]
+        for mode, password, reserve, gap in [(1, "", 37, 5), (8, PASSWORD, 0, 300), (5, PASSWORD, 1000, 1)]:
+            with self.subTest(mode=mode, reserve=reserve, gap=gap):
+                out = path("layout.ckv")
+                r = ckvpack_cli("pack", source, out, "--mode", str(mode), "--reserve", str(reserve),
+                                "--gap", str(gap), *password_args(password))
+                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                back = kvdtool("unpack", out, path("layout.kvd"), *password_args(password))
+                self.assertEqual(back.returncode, 0, back.stderr.decode())
+                self.assertEqual(read(path("layout.kvd")), read(source))
+
+
+class ReadersAgree(unittest.TestCase):
+    """Both readers give the same content, or both refuse, for files a fresh container never is."""
+
+    def test_special_and_damaged_files(self):
+        packed = path("agree_src.ckv")
+        self.assertEqual(kvdtool("pack", DOCS["generated"], packed, "--mode", "1").returncode, 0)
+        data = read(packed)
+        blocks = []
+        pos = 128
+        for h in block_headers(data):
+            blocks.append(pos)
+            pos = h[3]
+        self.assertEqual(len(blocks), 4)
+        mode0 = bytearray(data[:128])
+        mode0[20] = 0
+        mode12 = bytearray(data)
+        mode12[20] = 12
+        crc = bytearray(data)
+        crc[blocks[1] + 8] ^= 1
+        size = bytearray(data)
+        struct.pack_into("<i", size, blocks[2] + 4, 524287)
+        cases = {
+            # name: (file bytes, content both must give, or None when both must refuse)
+            "header with mode 0 is raw data": (bytes(mode0) + b"payload", bytes(mode0) + b"payload"),
+            "127 bytes starting with the signature": (data[:127], data[:127]),
+            "no signature": (b"AACT" + data[4:200], b"AACT" + data[4:200]),
+            "chain cut inside the last block header": (data[:blocks[3] + 8], read(DOCS["generated"])[:3 * 524288]),
+            "cut inside the last block's stored bytes": (data[:blocks[3] + 30], None),
+            "cut inside a middle block": (data[:blocks[1] + 30], None),
+            "mode 12": (bytes(mode12), None),
+            "wrong block crc": (bytes(crc), None),
+            "wrong plain size": (bytes(size), None),
+        }
+        for name, (content, want) in cases.items():
+            with self.subTest(name):
+                write(path("agree.ckv"), content)
+                for f in ("agree.k", "agree.p"):
+                    if os.path.exists(path(f)):
+                        os.unlink(path(f))
+                k = kvdtool("unpack", path("agree.ckv"), path("agree.k"))
+                p = ckvpack_cli("unpack", path("agree.ckv"), path("agree.p"))
+                if want is None:
+                    self.assertNotEqual(k.returncode, 0, "kvdtool accepted it")
+                    self.assertEqual(p.returncode, 1, "ckvpack accepted it")
+                    self.assertFalse(os.path.exists(path("agree.k")) or os.path.exists(path("agree.p")))
+                else:
+                    self.assertEqual(k.returncode, 0, k.stderr.decode())
+                    self.assertEqual(p.returncode, 0, p.stderr.decode())
+                    self.assertEqual(read(path("agree.k")), want)
+                    self.assertEqual(read(path("agree.p")), want)
+
+
 class KvdtoolToCkvpack(unittest.TestCase):
     """Containers written by kvdtool pack read back by ckvpack.py byte for byte."""
 
