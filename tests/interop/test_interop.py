@@ -239,7 +239,9 @@ class KvdtoolToCkvpack(unittest.TestCase):
     """Containers written by kvdtool pack read back by ckvpack.py byte for byte."""
 
     def test_unpack_gives_the_packed_bytes(self):
-        for doc, source in DOCS.items():
+        empty = path("empty_source.kvd")
+        write(empty, b"")
+        for doc, source in list(DOCS.items()) + [("empty", empty)]:
             original = read(source)
             for mode in (0,) + MODES:
                 for password in ("", PASSWORD):
