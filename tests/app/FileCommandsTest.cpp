@@ -63,8 +63,8 @@ void WriteContainerWithPython(const std::string& Name, const std::string& Bytes,
     };
     const std::string source = Name + ".source";
     WriteAll(source, Bytes);
-    std::string cmd = "python3 " + quote(std::string(KVD_SOURCE_DIR) + "/tests/interop/ckvpack.py") + " pack " +
-                      quote(source) + " " + quote(Name) + " --mode " + std::to_string(Mode);
+    std::string cmd = "python3 " + quote(std::string(KVD_SOURCE_DIR) + "/tests/interop/ckvpack.py") +
+                      " pack " + quote(source) + " " + quote(Name) + " --mode " + std::to_string(Mode);
     if (!Password.empty()) cmd += " --password " + quote(Password);
     if (Secure) cmd += " --secure";
     if (!Encoding.empty()) cmd += " --encoding " + quote(Encoding);
@@ -286,7 +286,8 @@ struct TPythonContainerCase {
     const char* Error;  // nullptr: the document opens
 };
 
-class PythonContainerTest : public FileCommandsTest, public ::testing::WithParamInterface<TPythonContainerCase> {};
+class PythonContainerTest : public FileCommandsTest,
+                            public ::testing::WithParamInterface<TPythonContainerCase> {};
 
 TEST_P(PythonContainerTest, OpensThroughTheContainerFilters) {
     const TPythonContainerCase& c = GetParam();
@@ -311,11 +312,12 @@ TEST_P(PythonContainerTest, OpensThroughTheContainerFilters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PythonContainerTest,
-    ::testing::Values(TPythonContainerCase{"ZlibUnprotected", 1, "", false, 2, nullptr, nullptr},
-                      TPythonContainerCase{"Bzip2Protected", 8, "secret", false, 2, "secret", nullptr},
-                      TPythonContainerCase{"ZlibMaxWrongPassword", 5, "secret", false, 2, "Secret", kCkvError},
-                      TPythonContainerCase{"SecureMessage", 9, "abc", true, 3, "abc", nullptr},
-                      TPythonContainerCase{"SecureMessageDoubledTyped", 2, "abc", true, 3, "abcabc", kStmError}),
+    ::testing::Values(
+        TPythonContainerCase{"ZlibUnprotected", 1, "", false, 2, nullptr, nullptr},
+        TPythonContainerCase{"Bzip2Protected", 8, "secret", false, 2, "secret", nullptr},
+        TPythonContainerCase{"ZlibMaxWrongPassword", 5, "secret", false, 2, "Secret", kCkvError},
+        TPythonContainerCase{"SecureMessage", 9, "abc", true, 3, "abc", nullptr},
+        TPythonContainerCase{"SecureMessageDoubledTyped", 2, "abc", true, 3, "abcabc", kStmError}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Disabled: exposes an open disagreement, not yet decided. The key is derived from "the characters as the
