@@ -495,6 +495,9 @@ def unpack(data, password):
         start = pos + BLOCK_HEADER.size
         if stored_size < 0 or start + stored_size > len(data):
             raise ContainerError("damaged container: block %d is cut short" % i)
+        if nxt < start + stored_size:
+            # The next header lies after this block's stored bytes; anything else could loop forever.
+            raise ContainerError("damaged container: block %d points back into the chain" % i)
         if plain_size < 1 or plain_size > block_size or (i < block_count - 1 and plain_size != block_size):
             raise ContainerError("damaged container: block %d has plain size %d" % (i, plain_size))
         stored = data[start:start + stored_size]

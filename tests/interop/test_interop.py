@@ -204,6 +204,9 @@ class ReadersAgree(unittest.TestCase):
         crc[blocks[1] + 8] ^= 1
         size = bytearray(data)
         struct.pack_into("<i", size, blocks[2] + 4, 524287)
+        loop = bytearray(data)
+        struct.pack_into("<i", loop, 12, 1000000)
+        struct.pack_into("<i", loop, blocks[0] + 12, blocks[0])
         cases = {
             # name: (file bytes, content both must give, or None when both must refuse)
             "header with mode 0 is raw data": (bytes(mode0) + b"payload", bytes(mode0) + b"payload"),
@@ -215,6 +218,7 @@ class ReadersAgree(unittest.TestCase):
             "mode 12": (bytes(mode12), None),
             "wrong block crc": (bytes(crc), None),
             "wrong plain size": (bytes(size), None),
+            "a block header pointing back at itself": (bytes(loop), None),
         }
         for name, (content, want) in cases.items():
             with self.subTest(name):
