@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -48,6 +50,26 @@ void WriteContainer(const std::string& Name, const std::string& Bytes, const std
     TReadOnlyMemoryStream source(Bytes.data(), int64_t(Bytes.size()));
     TECLFileStream file(Name, fmCreate, Password, ecmPpmNormal, 0);
     file.LoadFromStream(source);
+}
+
+// The same, written by the independent Python container (tests/interop/ckvpack.py) instead of our own code.
+// Secure packs the password written twice, as for a secure text message.
+void WriteContainerWithPython(const std::string& Name, const std::string& Bytes, int Mode,
+                              const std::string& Password, bool Secure, const std::string& Encoding = "") {
+    auto quote = [](const std::string& S) {
+        std::string q = "'";
+        for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    };
+    const std::string source = Name + ".source";
+    WriteAll(source, Bytes);
+    std::string cmd = "python3 " + quote(std::string(KVD_SOURCE_DIR) + "/tests/interop/ckvpack.py") +
+                      " pack " + quote(source) + " " + quote(Name) + " --mode " + std::to_string(Mode);
+    if (!Password.empty()) cmd += " --password " + quote(Password);
+    if (Secure) cmd += " --secure";
+    if (!Encoding.empty()) cmd += " --encoding " + quote(Encoding);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::remove(source.c_str());
 }
 
 class FileCommandsTest : public ::testing::Test {
@@ -251,6 +273,65 @@ TEST_F(FileCommandsTest, ShippedSamplesOpenWithTheirDocumentedPasswords) {
         EXPECT_EQ(form->windowTitle().toStdString(), std::string("Kelvo Document Viewer : ") + c.File);
         EXPECT_EQ(ReadAll(Path(c.File)), original);
     }
+}
+
+// Containers written by an independent implementation of the format open through the window like ours.
+struct TPythonContainerCase {
+    const char* Name;
+    friend void PrintTo(const TPythonContainerCase& C, std::ostream* Os) { *Os << C.Name; }
+    int Mode;
+    std::string Password;  // given to the writer; with Secure it is written twice into the container
+    bool Secure;
+    int FilterIndex;
+    const char* Typed;  // nullptr: no prompt expected
+    const char* Error;  // nullptr: the document opens
+};
+
+class PythonContainerTest : public FileCommandsTest,
+                            public ::testing::WithParamInterface<TPythonContainerCase> {};
+
+TEST_P(PythonContainerTest, OpensThroughTheContainerFilters) {
+    const TPythonContainerCase& c = GetParam();
+    const std::string file = Path(c.FilterIndex == 3 ? "py.stm" : "py.ckv");
+    WriteContainerWithPython(file, welcome, c.Mode, c.Password, c.Secure);
+    const std::string before = ReadAll(file);
+    ASSERT_EQ(before.substr(0, 4), "AACS");
+    if (c.Typed) dialogs->QueueInput(c.Typed);
+    Open(file, c.FilterIndex);
+    EXPECT_EQ(dialogs->Shown(skInput).size(), c.Typed ? 1u : 0u);
+    if (c.Error) {
+        EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{c.Error});
+        ExpectDisabled();
+    } else {
+        EXPECT_TRUE(dialogs->Messages().empty());
+        ExpectWelcomeLoaded(file.substr(file.rfind('/') + 1));
+        EXPECT_EQ(form->ZovaVave1.RVData().GetItemText(0), "Welcome to the Kvd Document Viewer");
+        EXPECT_EQ(form->Saveas1->isEnabled(), c.FilterIndex != 3);
+    }
+    EXPECT_EQ(ReadAll(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PythonContainerTest,
+    ::testing::Values(
+        TPythonContainerCase{"ZlibUnprotected", 1, "", false, 2, nullptr, nullptr},
+        TPythonContainerCase{"Bzip2Protected", 8, "secret", false, 2, "secret", nullptr},
+        TPythonContainerCase{"ZlibMaxWrongPassword", 5, "secret", false, 2, "Secret", kCkvError},
+        TPythonContainerCase{"SecureMessage", 9, "abc", true, 3, "abc", nullptr},
+        TPythonContainerCase{"SecureMessageDoubledTyped", 2, "abc", true, 3, "abcabc", kStmError}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Disabled: exposes an open disagreement, not yet decided. The key is derived from "the characters as the
+// system's single-byte code page stores them" (code page 1252 here, SystemAnsiCodePage), so another
+// implementation keys "p\u00e4sswort" with the byte E4 for the a-umlaut; the window passes the typed text on
+// as UTF-8 (C3 A4), and such a container does not open. ASCII passwords are unaffected.
+TEST_F(FileCommandsTest, DISABLED_NonAsciiPasswordIsKeyedInTheSystemCodePage) {
+    const std::string file = Path("umlaut.ckv");
+    WriteContainerWithPython(file, welcome, 2, "p\xc3\xa4sswort", false, "cp1252");
+    dialogs->QueueInput("p\xc3\xa4sswort");
+    Open(file, 2);
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_EQ(Items(), welcomeItems);
 }
 
 TEST_F(FileCommandsTest, PlainDocumentReadsThroughTheContainerFilters) {
