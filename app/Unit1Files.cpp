@@ -154,7 +154,7 @@ bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
                 return false;
             }
             // A secure text message is locked with the typed text written twice in a row.
-            password = Secure ? SecureMessagePassword(typed) : typed;
+            password = ContainerPasswordBytes(Secure ? SecureMessagePassword(typed) : typed);
         }
         TBusyCursor busy;
         file = OpenContainerFile(FileName, password);
@@ -204,10 +204,17 @@ void TForm1::Saveas1Click() {
             if (!InputQuery("Password protect this file?", "Enter Password to enable protection.", password,
                             true))
                 password.clear();
+            bool lossless = true;
+            std::string key = ContainerPasswordBytes(password, &lossless);
+            TWipeOnExit wipeKey{key};
+            if (!lossless) {
+                MessageBox(kPasswordNotInCodePage, "", MB_OK | MB_ICONERROR);
+                return;
+            }
             target = ChangeFileExt(chosen, ".ckv");
             // The whole container is built in memory, then replaces the target in one rename.
             TMemoryStream container;
-            PackIntoContainer(document, container, password);
+            PackIntoContainer(document, container, key);
             WriteFileReplacing(target, container);
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "container/DocumentContainers.h"
 
 #include "container/CompressedStream.h"
+#include "platform/CodePages.h"
 
 namespace kvd {
 
@@ -11,5 +12,13 @@ void PackIntoContainer(TStream& Source, TStream& Target, const std::string& Pass
 }
 
 std::string SecureMessagePassword(const std::string& Typed) { return Typed + Typed; }
+
+std::string ContainerPasswordBytes(const std::string& Utf8, bool* Lossless) {
+    const std::u16string text = Utf8ToUtf16(Utf8);
+    std::string bytes = UnicodeToAnsi(SystemAnsiCodePage, text);
+    // A character the page lacks came out as "?": the bytes no longer read back as the text.
+    if (Lossless) *Lossless = AnsiToUnicode(SystemAnsiCodePage, bytes) == text;
+    return bytes;
+}
 
 }  // namespace kvd

@@ -20,4 +20,14 @@ void PackIntoContainer(TStream& Source, TStream& Target, const std::string& Pass
 // A secure text message is locked with the password the reader types, written twice in a row.
 std::string SecureMessagePassword(const std::string& Typed);
 
+// The bytes a container is keyed with for a password typed as UTF-8 text: per the format, its characters
+// as the system's single-byte code page stores them, so a container protected elsewhere with "pässwort"
+// opens here. Characters the code page lacks become "?"; Lossless (when given) tells whether none did, so
+// that a caller creating a container can refuse a password that would collapse that way.
+std::string ContainerPasswordBytes(const std::string& Utf8, bool* Lossless = nullptr);
+// Why a password is refused for a new container.
+inline constexpr const char* kPasswordNotInCodePage =
+    "The password contains characters that a protected document cannot store. Use letters, digits and "
+    "signs of Western European languages.";
+
 }  // namespace kvd

@@ -15,6 +15,7 @@
 
 #include "app/Unit1.h"
 #include "container/CompressedStream.h"
+#include "container/DocumentContainers.h"
 #include "layout/RVRVData.h"
 #include "platform/Streams.h"
 #include "platform/qt/QtScrollerWidget.h"
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
 // system's single-byte code page stores them" (code page 1252 here, SystemAnsiCodePage), so another
 // implementation keys "p\u00e4sswort" with the byte E4 for the a-umlaut; the window passes the typed text on
 // as UTF-8 (C3 A4), and such a container does not open. ASCII passwords are unaffected.
-TEST_F(FileCommandsTest, DISABLED_NonAsciiPasswordIsKeyedInTheSystemCodePage) {
+TEST_F(FileCommandsTest, NonAsciiPasswordIsKeyedInTheSystemCodePage) {
     const std::string file = Path("umlaut.ckv");
     WriteContainerWithPython(file, welcome, 2, "p\xc3\xa4sswort", false, "cp1252");
     dialogs->QueueInput("p\xc3\xa4sswort");
@@ -456,7 +457,7 @@ TEST_P(SaveAsTest, WritesTheDocumentAndReopensIt) {
         TECLFileStream probe(written, fmOpenRead, "", 0, 0);  // raw data: not a container
         EXPECT_EQ(probe.Stream()->Header().Signature, 0u);
     } else {
-        TECLFileStream probe(written, fmOpenRead, c.Protected ? *c.Password : "", 0, 0);
+        TECLFileStream probe(written, fmOpenRead, c.Protected ? ContainerPasswordBytes(*c.Password) : "", 0, 0);
         EXPECT_EQ(probe.Stream()->Header().Signature, kECLSignature);
         EXPECT_EQ(probe.Stream()->Header().Mode, ecmPpmNormal);
     }
@@ -468,8 +469,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TSaveCase{"PlainOtherExtension", 1, "out.txt", std::nullopt, "out.kvd", false},
                       TSaveCase{"CompressedNoPassword", 2, "out.kvd", std::string(), "out.ckv", false},
                       TSaveCase{"CompressedPromptCancelled", 2, "out", std::nullopt, "out.ckv", false},
-                      TSaveCase{"CompressedWithPassword", 2, "out.ckv", std::string("pw"), "out.ckv", true}),
+                      TSaveCase{"CompressedWithPassword", 2, "out.ckv", std::string("pw"), "out.ckv", true},
+                      TSaveCase{"CompressedWithLatinPassword", 2, "out.ckv", std::string("p\xc3\xa4sswort"),
+                                "out.ckv", true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A password whose characters the container's code page lacks would be stored as "?"s: any text of the same
+// length would open the file. Save as refuses it and writes nothing.
+TEST_F(FileCommandsTest, SaveAsRefusesAPasswordTheContainerCannotStore) {
+    Open(kWelcome, 1);
+    WriteContainer(Path("source.ckv"), welcome, "");
+    Open(Path("source.ckv"), 2);
+    const QString title = form->windowTitle();
+    dialogs->Clear();
+    dialogs->QueueSave(Path("secret.ckv"), 2);
+    dialogs->QueueInput("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c");  // Cyrillic
+    form->Saveas1->trigger();
+    EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{kPasswordNotInCodePage});
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("secret.ckv"))));
+    EXPECT_EQ(form->windowTitle(), title);
+}
 
 TEST_F(FileCommandsTest, FailedSaveShowsTheReasonAndKeepsTitleAndOldFile) {
     Open(kWelcome, 1);

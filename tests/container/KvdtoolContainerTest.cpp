@@ -80,6 +80,11 @@ TEST_F(KvdtoolContainerTest, FailuresExitNonZeroAndWriteNothing) {
     EXPECT_EQ(RunTool("pack " + FDir + "in.kvd " + FDir + "y --mode 10").Status, 2);
     EXPECT_EQ(RunTool("pack " + FDir + "in.kvd").Status, 2);
     EXPECT_NE(RunTool("probe " + FDir + "missing").Status, 0);
+    // A password the container would store as "?"s is refused.
+    auto cyrillic = RunTool("pack " + FDir + "in.kvd " + FDir + "c.ckv --password \xd0\xbf\xd0\xb0");
+    EXPECT_EQ(cyrillic.Status, 1);
+    EXPECT_NE(cyrillic.Output.find("cannot store"), std::string::npos);
+    EXPECT_EQ(access((FDir + "c.ckv").c_str(), F_OK), -1);
 }
 
 TEST_F(KvdtoolContainerTest, UnpackRepairsACutChainInMemoryOnly) {

@@ -15,7 +15,7 @@ std::unique_ptr<kvd::TMemoryStream> ReadDocumentContent(const std::string& FileN
     // The container works on a copy in memory: a repair of a cut chain must not write to the input.
     kvd::TMemoryStream image;
     image.LoadFromFile(FileName);
-    kvd::TECLStream container(&image, false, Password, kvd::ecmNone, 0);
+    kvd::TECLStream container(&image, false, kvd::ContainerPasswordBytes(Password), kvd::ecmNone, 0);
     auto content = std::make_unique<kvd::TMemoryStream>();
     container.SaveToStream(*content);
     content->SetPosition(0);
@@ -87,7 +87,13 @@ int Pack(const std::vector<std::string>& Args) {
     input.LoadFromFile(a.Positional[0]);
     // The container is built in memory first, so a failure leaves no half-written output.
     kvd::TMemoryStream image;
-    kvd::PackIntoContainer(input, image, a.Password, kvd::TECLCompressionMode(a.Mode));
+    bool lossless = true;
+    const std::string key = kvd::ContainerPasswordBytes(a.Password, &lossless);
+    if (!lossless) {
+        std::fprintf(stderr, "kvdtool pack: %s\n", kvd::kPasswordNotInCodePage);
+        return 1;
+    }
+    kvd::PackIntoContainer(input, image, key, kvd::TECLCompressionMode(a.Mode));
     WriteWholeFile(a.Positional[1], image);
     return 0;
 }

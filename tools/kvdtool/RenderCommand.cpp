@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "container/DocumentContainers.h"
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "platform/Canvas.h"
@@ -173,8 +174,7 @@ int Render(const std::vector<std::string>& Args) {
     TRenderOptions o;
     if (int status = ParseArgs(Args, o)) return status;
     const bool pdf = EndsWithNoCase(o.Out, ".pdf");
-    std::string password = o.Password;
-    if (o.Secure) password += password;
+    const std::string password = o.Secure ? kvd::SecureMessagePassword(o.Password) : o.Password;
 
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
