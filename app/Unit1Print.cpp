@@ -9,44 +9,21 @@
 #include "app/Unit1.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
-#include "platform/MulDiv.h"
 #include "platform/Printer.h"
-#include "platform/SysUtils.h"
+#include "rvf/MainWindowSettings.h"
 
 namespace kvd::app {
 
-namespace {
-
-// Screen pixels per millimetre as the page setup counts them.
-constexpr double kPixelsPerMM = 3.78;
-
-}  // namespace
-
 void TForm1::ApplyPageSetup() {
-    // Millimetres to screen pixels with 25 mm to the inch, as documents were written with.
-    const int dpi = ScreenPixelsPerInchX();
-    const TStringList& props = *ZovaVave1.DocProperties();
-    auto px = [&](const std::string& Value) { return MulDiv(StrToInt(Value), dpi, 25); };
-    auto mm = [](int Pixels) { return int(Pixels / kPixelsPerMM); };
-
-    int W = 0, L = 0, R = 0;
-    const std::string width = props.Values("PageWidthMM");
-    if (!width.empty() && width != "0") W = px(width);
-    if (const std::string v = props.Values("LeftMarginMM"); !v.empty()) {
-        L = px(v);
-        RVPrint1.SetLeftMarginMM(mm(L));
-    }
-    if (const std::string v = props.Values("RightMarginMM"); !v.empty()) {
-        R = px(v);
-        RVPrint1.SetRightMarginMM(mm(R));
-    }
-    if (const std::string v = props.Values("TopMarginMM"); !v.empty()) RVPrint1.SetTopMarginMM(mm(px(v)));
-    if (const std::string v = props.Values("BottomMarginMM"); !v.empty())
-        RVPrint1.SetBottomMarginMM(mm(px(v)));
+    const TDocumentPageSetup setup = DocumentPageSetup(*ZovaVave1.DocProperties(), ScreenPixelsPerInchX());
+    if (setup.LeftMarginMM) RVPrint1.SetLeftMarginMM(*setup.LeftMarginMM);
+    if (setup.RightMarginMM) RVPrint1.SetRightMarginMM(*setup.RightMarginMM);
+    if (setup.TopMarginMM) RVPrint1.SetTopMarginMM(*setup.TopMarginMM);
+    if (setup.BottomMarginMM) RVPrint1.SetBottomMarginMM(*setup.BottomMarginMM);
     // The text wraps at the page's text width.
-    if (W != 0 && L != 0 && R != 0) {
-        ZovaVave1.MaxTextWidth = W - L - R;
-        ZovaVave1.MinTextWidth = W - L - R;
+    if (setup.TextWidth) {
+        ZovaVave1.MaxTextWidth = *setup.TextWidth;
+        ZovaVave1.MinTextWidth = *setup.TextWidth;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "rvf/MainWindowSettings.h"
 
 #include "platform/Graphics.h"
+#include "platform/MulDiv.h"
+#include "platform/SysUtils.h"
 #include "platform/StdCtrls.h"
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFReader.h"
@@ -58,6 +60,27 @@ void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
         Host.OnRVFImageListNeeded = [ImageList](int) { return ImageList; };
     else
         Host.OnRVFImageListNeeded = nullptr;
+}
+
+TDocumentPageSetup DocumentPageSetup(const TStringList& Properties, int ScreenPPI) {
+    constexpr double kPixelsPerMM = 3.78;
+    auto px = [&](const std::string& Value) { return MulDiv(StrToInt(Value), ScreenPPI, 25); };
+    auto mm = [](int Pixels) { return int(Pixels / kPixelsPerMM); };
+    TDocumentPageSetup setup;
+    int W = 0, L = 0, R = 0;
+    if (const std::string v = Properties.Values("PageWidthMM"); !v.empty() && v != "0") W = px(v);
+    if (const std::string v = Properties.Values("LeftMarginMM"); !v.empty()) {
+        L = px(v);
+        setup.LeftMarginMM = mm(L);
+    }
+    if (const std::string v = Properties.Values("RightMarginMM"); !v.empty()) {
+        R = px(v);
+        setup.RightMarginMM = mm(R);
+    }
+    if (const std::string v = Properties.Values("TopMarginMM"); !v.empty()) setup.TopMarginMM = mm(px(v));
+    if (const std::string v = Properties.Values("BottomMarginMM"); !v.empty()) setup.BottomMarginMM = mm(px(v));
+    if (W != 0 && L != 0 && R != 0) setup.TextWidth = W - L - R;
+    return setup;
 }
 
 }  // namespace kvd

@@ -143,21 +143,16 @@ int ParseArgs(const std::vector<std::string>& Args, TRenderOptions& O) {
     return 0;
 }
 
-// The page margins of the document's properties, converted as the main window's page setup does (a
-// value v is MulDiv(v, 96, 25) screen pixels, 3.78 of them a millimetre); absent values keep the main
-// window's initial margins.
+// The page margins of the document's properties, converted as the main window's page setup does at the
+// offscreen resolution of 96 dpi; absent values keep the main window's initial margins (20, 20, 25, 20 mm).
+// A value that is not a decimal integer raises the conversion error the window shows.
 void ApplyPageMargins(kvd::VAdudUrev& View, kvd::TRVPrint& Print) {
-    kvd::TStringList* props = View.DocProperties();
-    auto mm = [&](const char* Name, int Initial) {
-        int v = 0;
-        const std::string text = props ? props->Values(Name) : std::string();
-        if (text.empty() || !ParseInt(text, -100000, 100000, v)) return Initial;
-        return static_cast<int>(kvd::MulDiv(v, 96, 25) / 3.78);
-    };
-    Print.SetLeftMarginMM(mm("LeftMarginMM", 20));
-    Print.SetRightMarginMM(mm("RightMarginMM", 20));
-    Print.SetTopMarginMM(mm("TopMarginMM", 25));
-    Print.SetBottomMarginMM(mm("BottomMarginMM", 20));
+    kvd::TDocumentPageSetup setup;
+    if (const kvd::TStringList* props = View.DocProperties()) setup = kvd::DocumentPageSetup(*props, 96);
+    Print.SetLeftMarginMM(setup.LeftMarginMM.value_or(20));
+    Print.SetRightMarginMM(setup.RightMarginMM.value_or(20));
+    Print.SetTopMarginMM(setup.TopMarginMM.value_or(25));
+    Print.SetBottomMarginMM(setup.BottomMarginMM.value_or(20));
 }
 
 bool SavePng(const QImage& Image, const std::string& Out) {
