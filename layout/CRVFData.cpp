@@ -223,8 +223,9 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool ReformatFlag, bool FullFlag,
-                                            bool OnlyTail, TCanvas* Canvas, int Depth, bool NoRestore) {
+void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCanvas* Canvas, int Depth) {
+    const bool KeepPosition = Options.KeepPosition, Force = Options.Force, OnlyTail = Options.OnlyTail,
+               NoRestore = Options.NoRestore;
     if (Depth > 1) return;
     if (FBusy) {
         // A size notification while the document area is being set: ignored once.
@@ -295,7 +296,7 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
             y = sc.ScaleY(GetTopMargin());
         }
         try {
-            TRVFormatter f(*this, *cv, sc, ReformatFlag, FullFlag);
+            TRVFormatter f(*this, *cv, sc, Options.ReformatFlag, Options.FullFlag);
             f.Run(firstItem, y);
             FDrawItems.DeleteMarked();
         } catch (...) {
@@ -323,8 +324,7 @@ void TCustomRVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
         FBusy = false;
         FSkipNextPass = false;
         if (cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight())
-            FormatDocument(KeepPosition, Force, ReformatFlag, FullFlag, OnlyTail, Canvas, Depth + 1,
-                           NoRestore);
+            FormatDocument(Options, Canvas, Depth + 1);
         if (Depth == 0) {
             if (KeepPosition && !NoRestore && anchorItem >= 0) {
                 int d = anchorItem < ItemCount() ? GetItem(anchorItem)->DrawItemNo : -1;

@@ -35,7 +35,21 @@ constexpr TRVFlags rvflItemDrawItems = 1u << 5;
 constexpr TRVFlags rvflPrintMeasuring = 1u << 6;
 constexpr TRVFlags rvflRootView = 1u << 8;
 constexpr TRVFlags rvflCanUseCustomPPI = 1u << 10;
-constexpr TRVFlags rvflDefaultViewFlags = 3331;  // bits 0, 1, 8, 10, 11
+// The view answers window-text requests with the document's plain text (no part in formatting).
+constexpr TRVFlags rvflWindowText = 1u << 11;
+constexpr TRVFlags rvflDefaultViewFlags =
+    rvflCollectJumps | rvflTrimLineSpaces | rvflRootView | rvflCanUseCustomPPI | rvflWindowText;
+static_assert(rvflDefaultViewFlags == 3331);
+
+// How a formatting pass runs (FormatDocument).
+struct TRVFormatOptions {
+    bool KeepPosition = false;  // keep the scroll position (anchored on an item near the top)
+    bool Force = false;         // run the item loop even when no width changed
+    bool ReformatFlag = false;  // items keep what they measured before (reformat, not first layout)
+    bool FullFlag = false;      // items re-measure their contents fully
+    bool OnlyTail = false;      // lay out only the items after the last formatted one
+    bool NoRestore = false;     // do not restore the scroll position afterwards
+};
 
 // Process-wide switch (off by default): lines are fitted with the canvas's fit measurement (cumulative
 // extents of a prefix) instead of the interpolation search over measured widths.
@@ -131,14 +145,15 @@ public:
                                      int& XOffset, bool& ChangesFont);
 
     // Formatting. Canvas nullptr = GetFormatCanvas(). Depth 0 for callers.
-    void FormatDocument(bool KeepPosition, bool Force, bool ReformatFlag, bool FullFlag, bool OnlyTail,
-                        TCanvas* Canvas = nullptr, int Depth = 0, bool NoRestore = false);
+    void FormatDocument(const TRVFormatOptions& Options, TCanvas* Canvas = nullptr, int Depth = 0);
     // Full layout.
-    void Format() { FormatDocument(false, true, false, true, false); }
+    void Format() { FormatDocument({.Force = true, .FullFlag = true}); }
     // Layout keeping the scroll position.
-    void Reformat() { FormatDocument(true, true, true, true, false); }
+    void Reformat() {
+        FormatDocument({.KeepPosition = true, .Force = true, .ReformatFlag = true, .FullFlag = true});
+    }
     // After a change of the host's size: the item loop runs only when a width changed.
-    void ResizeFormat() { FormatDocument(true, false, false, false, false); }
+    void ResizeFormat() { FormatDocument({.KeepPosition = true}); }
     // Frees the draw items and jump records; the next jump number starts at 0 again.
     void ClearDrawItems();
     void Clear() override;

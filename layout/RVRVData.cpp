@@ -6,7 +6,7 @@
 
 namespace kvd {
 
-VAdudUrevRVData::VAdudUrevRVData(TCustomZovaVave* RichView) : FRichView(RichView) {}
+VAdudUrevRVData::VAdudUrevRVData(TCustomZovaVave* View) : FView(View) {}
 
 VAdudUrevRVData::~VAdudUrevRVData() = default;
 

@@ -9,11 +9,11 @@ class TCustomZovaVave;
 
 class VAdudUrevRVData : public TCustomRVFormattedData {
 public:
-    explicit VAdudUrevRVData(TCustomZovaVave* RichView);
+    explicit VAdudUrevRVData(TCustomZovaVave* View);
     ~VAdudUrevRVData() override;
     std::string ClassName() const override { return "VAdudUrevRVData"; }
 
-    TCustomZovaVave* RichView() const { return FRichView; }
+    TCustomZovaVave* View() const { return FView; }
 
     // The anchor search: the first draw item at or below Y, then back to its line start, one further,
     // back to that line start and one further (never below 0).
@@ -27,7 +27,7 @@ public:
     bool IsItemHovered(int ItemNo) const;
 
 private:
-    TCustomZovaVave* FRichView;
+    TCustomZovaVave* FView;
 };
 
 }  // namespace kvd

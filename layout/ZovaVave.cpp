@@ -667,7 +667,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         }
         const int styleNo = data.GetItemStyleNo(itemNo);
         if (styleNo != curStyle) {
-            style.ApplyFont(Canvas, styleNo, FBiDiMode, (FViewFlags & (1u << 10)) != 0);
+            style.ApplyFont(Canvas, styleNo, FBiDiMode, (FViewFlags & rvflCanUseCustomPPI) != 0);
             curStyle = styleNo;
         }
         if (cachedItem != itemNo) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "layout/CRVFData.h"
 #include "layout/RVScroll.h"
 #include "model/CRVData.h"
 #include "model/RVStyle.h"
@@ -32,9 +33,6 @@ constexpr TRVRTFOptions rvrtfDefaultOptions = rvrtfDuplicateUnicode | rvrtfSaveE
 
 // The characters that end a word, as code page 1252 bytes.
 extern const char* const RVDefaultDelimiters;
-
-// The view's behaviour flags at creation (collect jumps, trim line spaces, root view, bits 10 and 11).
-constexpr uint32_t rvViewFlagsDefault = 3331;
 
 // Timer numbers of the view's window.
 constexpr int rvAutoScrollTimerId = 1;
@@ -219,7 +217,7 @@ private:
     TRVFWarnings FRVFWarnings = 0;
     TRVFReaderStyleMode FRVFTextStylesReadMode = rvf_sInsertMerge;
     TRVFReaderStyleMode FRVFParaStylesReadMode = rvf_sInsertMerge;
-    uint32_t FViewFlags = rvViewFlagsDefault;
+    uint32_t FViewFlags = rvflDefaultViewFlags;
     int FMaxLength = 0;
     TRVBiDiMode FBiDiMode = rvbdUnspecified;
     bool FApplyingLayout = false;

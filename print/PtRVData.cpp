@@ -19,7 +19,7 @@ namespace kvd {
 // ---------------------------------------------------------------------------------------------------------
 // TCustomPrintableRVData
 
-TCustomPrintableRVData::TCustomPrintableRVData(TCustomZovaVave* RichView) : VAdudUrevRVData(RichView) {}
+TCustomPrintableRVData::TCustomPrintableRVData(TCustomZovaVave* View) : VAdudUrevRVData(View) {}
 
 TCustomPrintableRVData::~TCustomPrintableRVData() = default;
 
@@ -37,12 +37,12 @@ void TCustomPrintableRVData::GetScaleInfo(TRVScaleInfo& Info) const { Info = Prn
 // ---------------------------------------------------------------------------------------------------------
 // TCustomMainPtblRVData: pagination
 
-TCustomMainPtblRVData::TCustomMainPtblRVData(TCustomZovaVave* RichView) : TCustomPrintableRVData(RichView) {}
+TCustomMainPtblRVData::TCustomMainPtblRVData(TCustomZovaVave* View) : TCustomPrintableRVData(View) {}
 
 TCustomMainPtblRVData::~TCustomMainPtblRVData() = default;
 
 TCustomPrintableRV& TCustomMainPtblRVData::PrintableRV() const {
-    return *static_cast<TCustomPrintableRV*>(RichView());
+    return *static_cast<TCustomPrintableRV*>(View());
 }
 
 void TCustomMainPtblRVData::ComputeGeometry() {
@@ -108,7 +108,7 @@ int TCustomMainPtblRVData::FormatPages() {
         MulDiv(Geometry.ClientWidth, PrnSaD.ScreenPPIX, PrnSaD.DevicePPIX) - rv.LeftMargin - rv.RightMargin;
     rv.SetFormatCanvas(canvas.get());
     try {
-        FormatDocument(false, true, false, true, false, canvas.get());
+        FormatDocument({.Force = true, .FullFlag = true}, canvas.get());
     } catch (...) {
         rv.SetFormatCanvas(nullptr);
         ClearDrawItems();

@@ -68,7 +68,7 @@ struct TRVPageGeometry {
 
 class TCustomPrintableRVData : public VAdudUrevRVData {
 public:
-    explicit TCustomPrintableRVData(TCustomZovaVave* RichView);
+    explicit TCustomPrintableRVData(TCustomZovaVave* View);
     ~TCustomPrintableRVData() override;
     std::string ClassName() const override { return "TCustomPrintableRVData"; }
 
@@ -87,7 +87,7 @@ private:
 
 class TCustomMainPtblRVData : public TCustomPrintableRVData {
 public:
-    explicit TCustomMainPtblRVData(TCustomZovaVave* RichView);
+    explicit TCustomMainPtblRVData(TCustomZovaVave* View);
     ~TCustomMainPtblRVData() override;
     std::string ClassName() const override { return "TCustomMainPtblRVData"; }
 

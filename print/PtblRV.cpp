@@ -21,8 +21,8 @@ TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint)
     BottomMargin = 0;
     // No jumps, controls stay where they are, items make their own draw items (pictures can be split),
     // text is measured for printing.
-    SetFlags((rvViewFlagsDefault & ~(rvflCollectJumps | (1u << 10) | (1u << 11))) | rvflNoControlPlacement |
-             rvflItemDrawItems | rvflPrintMeasuring);
+    SetFlags((rvflDefaultViewFlags & ~(rvflCollectJumps | rvflCanUseCustomPPI | rvflWindowText)) |
+             rvflNoControlPlacement | rvflItemDrawItems | rvflPrintMeasuring);
 }
 
 TCustomPrintableRV::~TCustomPrintableRV() = default;

@@ -199,7 +199,7 @@ TEST(FormatPosition, OnlyTailFormatsAppendedItems) {
     e.Text("one");
     e.Format();
     e.Text("two");
-    e.D().FormatDocument(false, true, false, true, true);
+    e.D().FormatDocument({.Force = true, .FullFlag = true, .OnlyTail = true});
     ASSERT_EQ(e.Count(), 2);
     EXPECT_EQ(e.DI(1).Top, 13 + 2);
     TFormatEnv f;
@@ -436,7 +436,7 @@ TEST(FormatPosition, ItemsAreToldOncePerPassAlsoWhenItFails) {
     auto line = std::make_unique<TRVFullLineItemInfo>(&d);
     line->StyleNo = -60;
     e.Item(std::move(line), 0);
-    e.D().FormatDocument(false, true, false, true, true);  // only the new tail
+    e.D().FormatDocument({.Force = true, .FullFlag = true, .OnlyTail = true});  // only the new tail
     EXPECT_EQ(d.Told, std::vector<int>({1, 2}));
     d.FailFullLine = true;
     EXPECT_THROW(e.Format(), EZovaVaveError);

@@ -74,7 +74,7 @@ TEST(ViewDefaults, PublishedDefaults) {
     EXPECT_TRUE(v.KeyboardScroll);
     EXPECT_EQ(v.ViewColor(), clWindow);
     EXPECT_EQ(v.DocProperties()->Count(), 0);
-    EXPECT_EQ(&v.RVData().RichView()->RVData(), &v.RVData());
+    EXPECT_EQ(&v.RVData().View()->RVData(), &v.RVData());
     EXPECT_EQ(v.RVData().ClassName(), "VAdudUrevRVData");
 }
 
