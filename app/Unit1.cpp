@@ -51,6 +51,9 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
 
 // The windows go before the controls they serve.
 TForm1::~TForm1() {
+    // The document's controls go with the view, after this window's state.
+    ZovaVave1.OnControlAction = nullptr;
+    FActiveOle = FRightClickedOle = nullptr;
     delete RVPrintPreview1Window;
     delete ZovaVave1Window;
 }
@@ -75,6 +78,10 @@ void TForm1::CreatePrintComponents() {
     };
     RVPrintPreview1.SetName("RVPrintPreview1");
     RVPrintPreview1.Cursor = crRVZoomOut;
+    RVPrint1.OnPrintComponent = [this](TCustomRVPrint* Sender, TControl* PrintMe,
+                                       std::unique_ptr<TBitmap>& Image, TCustomRVData* RV) {
+        RVPrint1PrintComponent(Sender, PrintMe, Image, RV);
+    };
     RVPrintPreview1.SetRVPrint(&RVPrint1);
 }
 
@@ -89,6 +96,10 @@ void TForm1::CreateDocumentView() {
     ZovaVave1.DoInPaletteMode = rvpaDoNothing;
     ZovaVave1.SetStyle(&RVStyle1);
     ZovaVave1.OnRVFImageListNeeded = [this](TObject*, int, TCustomImageList*& il) { il = &ImageList1; };
+    ZovaVave1.OnControlAction = [this](TObject* Sender, TRVControlAction Action, int ItemNo,
+                                       TControl*& ctrl) {
+        ZovaVave1ControlAction(Sender, Action, ItemNo, ctrl);
+    };
     ZovaVave1Window = new kvd::qt::TQtScrollerWidget(&ZovaVave1, TabSheet1);
     ZovaVave1Window->setObjectName("ZovaVave1");
     TabSheet1->layout()->addWidget(ZovaVave1Window);
@@ -179,7 +190,8 @@ void TForm1::CreatePages() {
     PageControl1->addTab(TabSheet2, "Print Preview");
     PageControl1->setTabVisible(1, false);
     PageControl1->setCurrentWidget(TabSheet1);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { RunCommand([this] { ScrollBar1Change(); }); });
+    connect(ScrollBar1, &QScrollBar::valueChanged, this,
+            [this] { RunCommand([this] { ScrollBar1Change(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this] { RunCommand([this] { PageControl1Change(); }); });
 }

@@ -3,6 +3,7 @@
 // preview and its page scroll bar, the status bar, the dialogs, the file commands (Open, Save as) and the
 // print commands (page setup from the document's properties, pagination, preview, Print).
 #include <QMainWindow>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,10 +21,12 @@ class QScrollBar;
 class QStatusBar;
 class QTabWidget;
 class QFrame;
+class QCloseEvent;
 
 namespace kvd {
 class TECLFileStream;
-}
+class TOleContainer;
+}  // namespace kvd
 namespace kvd::qt {
 class TQtScrollerWidget;
 }
@@ -108,11 +111,30 @@ public:
     // Paginates for the printer, shows page 1 of the preview and the preview tab, enables the commands and
     // sets the title.
     void PreparePreview();
+    // Embedded controls (Unit1Controls.cpp): wiring what a document brings in, clicks, OLE activation.
+    void ZovaVave1ControlAction(TObject* Sender, TRVControlAction ControlAction, int ItemNo, TControl*& ctrl);
+    void ControlClick(TObject* Sender);
+    void ControlMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void OleActivate(TObject* Sender);
+    void OleDeactivate(TObject* Sender);
+    void DeactivateOleObjects();
+    // Whether the window may close: the active OLE object is closed first, and the window stays while it
+    // keeps running ("OLE Object is active. Close that first").
+    bool FormCloseQuery();
+    // The image a control prints as.
+    void RVPrint1PrintComponent(TCustomRVPrint* Sender, TControl* PrintMe,
+                                std::unique_ptr<TBitmap>& ComponentImage, TCustomRVData* RV);
+    TOleContainer* ActiveOle() const { return FActiveOle; }
     // Progress of pagination and printing in status panel 1.
     void RVPrint1Formatting(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step);
     void RVPrint1SendingToPrinter(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step);
 
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
 private:
+    struct TDesignLook;
+    void WireControl(TControl& C);
     void CreateMenu();
     void CreatePages();
     void CreateStatusBar();
@@ -143,6 +165,10 @@ private:
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
     TAboutBox* FAboutBox = nullptr;
     bool FPreviewReady = false;
+    TOleContainer* FActiveOle = nullptr;
+    TOleContainer* FRightClickedOle = nullptr;
+    // What wiring changed in each control, kept for saving (Unit1Controls.cpp).
+    std::map<TControl*, std::shared_ptr<TDesignLook>> FDesignLooks;
 };
 
 // The file name without its folder.

@@ -10,6 +10,9 @@ VAdudUrevRVData::VAdudUrevRVData(TCustomZovaVave* View) : FView(View) {}
 
 VAdudUrevRVData::~VAdudUrevRVData() = default;
 
+int VAdudUrevRVData::ControlHPos() const { return FView->HPos(); }
+int VAdudUrevRVData::ControlVPos() const { return FView->DocumentTop(); }
+
 int VAdudUrevRVData::FindAnchorDrawItem(int Y) const {
     const TRVDrawLines& d = DrawItems();
     if (d.Count() == 0) return 0;

@@ -1,19 +1,22 @@
 #pragma once
 // VAdudUrevRVData: the main document container of a view. Its settings (options, RVF options, style sheet,
 // flags, document properties) and everything formatting asks of a host come from the view that owns it.
-#include "layout/CRVFData.h"
+#include "layout/RVCtrlData.h"
 
 namespace kvd {
 
 class TCustomZovaVave;
 
-class VAdudUrevRVData : public TCustomRVFormattedData {
+class VAdudUrevRVData : public TRVControlData {
 public:
     explicit VAdudUrevRVData(TCustomZovaVave* View);
     ~VAdudUrevRVData() override;
     std::string ClassName() const override { return "VAdudUrevRVData"; }
 
     TCustomZovaVave* View() const { return FView; }
+    // Controls are placed for the view's scroll position.
+    int ControlHPos() const override;
+    int ControlVPos() const override;
 
     // The anchor search: the first draw item at or below Y, then back to its line start, one further,
     // back to that line start and one further (never below 0).

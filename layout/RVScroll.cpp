@@ -32,10 +32,13 @@ TScrollBarInfo TRVScroller::HInfo(int Pos) const { return {0, FHMax, ClientWidth
 void TRVScroller::WindowCreated(TWindowPeer* Peer) {
     FPeer = Peer;
     CreateWnd();
+    for (TControl* c : Controls()) c->UpdatePeer();
 }
 
 void TRVScroller::WindowDestroying() {
     if (!FPeer) return;
+    // The children's windows live inside this one and go first.
+    for (TControl* c : Controls()) c->DestroyPeer();
     DestroyWnd();
     FPeer = nullptr;
     FBarsInitialised = false;
@@ -137,7 +140,14 @@ void TRVScroller::HScrolled() {
 
 void TRVScroller::MoveChildControls(int DX, int DY) {
     if (DX == 0 && DY == 0) return;
-    for (TControl* c : Controls()) c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
+    for (TControl* c : Controls()) {
+        int top = c->Top();
+        if (DY != 0) {
+            c->SetTag(c->Tag() + DY);
+            top = LimitControlTop(c->Tag());
+        }
+        c->SetBounds(c->Left() + DX, top, c->Width(), c->Height());
+    }
 }
 
 void TRVScroller::VScroll(TScrollCode Code, int Pos) {

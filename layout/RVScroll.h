@@ -6,15 +6,16 @@
 
 #include "model/RVItem.h"
 #include "platform/Controls.h"
+#include "platform/StdCtrls.h"
 #include "platform/Window.h"
 
 namespace kvd {
 
 class TCanvas;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// A scroller's border: bsSingle (a sunken client edge) or bsNone; the same values as the controls' border
+// style, so that the view and the controls it holds can be named in one place.
+using TFormBorderStyle = TBorderStyle;
 
 class TRVScroller : public TWinControl, public TWindowPeerClient {
 public:
@@ -25,6 +26,7 @@ public:
     // The window, when one exists.
     TWindowPeer* Peer() const { return FPeer; }
     bool HandleAllocated() const override { return FPeer != nullptr; }
+    void* NativeWindow() const override { return FPeer ? FPeer->NativeWindow() : nullptr; }
 
     // The client area: the window's, or the control's bounds while it has no window.
     int ClientWidth() const;
@@ -107,7 +109,8 @@ protected:
     virtual void Paint(TCanvas& Canvas, const TRect& R);
     // The client size changed (not while the bars are being updated).
     virtual void Resize() {}
-    // Moves the child windows (embedded controls) with the scrolled content.
+    // Moves the child windows (embedded controls) with the scrolled content: Tag (the control's y in the
+    // window) by DY with Top following it within -10000..10000, Left by DX.
     void MoveChildControls(int DX, int DY);
     // The background does not scroll with the document: scrolling repaints instead of moving pixels.
     bool FFullRedraw = false;

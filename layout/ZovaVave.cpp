@@ -67,6 +67,8 @@ std::unique_ptr<VAdudUrevRVData> TCustomZovaVave::CreateRVData() {
 void TCustomZovaVave::ClearTemporal() {
     StopAutoScroll();
     FRVData->ClearDrawItems();
+    FRVData->FocusedItem = {};
+    FRVData->SelectedItem = {};
     FLastReportedCP = nullptr;
 }
 
@@ -201,8 +203,12 @@ TCustomImageList* TCustomZovaVave::RVFImageListNeeded(int ImageListTag) {
     return il;
 }
 
-void TCustomZovaVave::ControlAction(TCustomRVData*, TRVControlAction Action, int ItemNo, TControl*& Control) {
-    if (OnControlAction) OnControlAction(this, Action, ItemNo, Control);
+void TCustomZovaVave::ControlAction(TCustomRVData* RVData, TRVControlAction Action, int ItemNo,
+                                    TControl*& Control) {
+    if (!OnControlAction) return;
+    // A control inside an item's own document (a table cell) is reported with the index of that item.
+    if (RVData && RVData != FRVData.get()) ItemNo = FRVData->RootItemNoOf(RVData);
+    OnControlAction(this, Action, ItemNo, Control);
 }
 
 void TCustomZovaVave::ItemAction(TRVItemAction Action, TCustomRVItemInfo* Item, std::string& Text,
@@ -655,6 +661,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         if (item->StyleNo < 0) {
             TRVItemDrawStates ps = focused ? rvidsControlFocused : 0;
             if (data.IsItemHovered(itemNo)) ps |= rvidsHover;
+            if (data.SelectedItem.Data == &data && data.SelectedItem.ItemNo == itemNo) ps |= rvidsSelected;
             if (item->GetBoolValue(rvbpFullWidth)) {
                 item->PaintFullWidth(di.Left - dx, textRight - dx, di.Top - dy, Canvas, ps, style, false,
                                      nullptr);
@@ -697,6 +704,22 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
     if (RVHas(opts, rvoShowCheckpoints) && data.PendingCheckpoint())
         style.DrawCheckpointMark(Canvas, LeftMargin - dx, data.DocumentHeight - dy, -1, dx,
                                  data.PendingCheckpoint()->RaiseEvent, this);
+    // The focus frame around the control item that got the focus by Tab, one pixel outside its box.
+    const TRVControlItemRef& f = data.FocusedItem;
+    if (f.Data == &data && f.ItemNo < data.ItemCount()) {
+        auto* ci = dynamic_cast<TRVControlItemInfo*>(data.GetItem(f.ItemNo));
+        if (ci && ci->Control() && ci->Control()->Focused()) {
+            TCanvasFont font = Canvas.Font();
+            font.Color = clBlack;
+            Canvas.SetFont(font);
+            Canvas.Brush().Style = bsSolid;
+            for (int i = first; i <= last; ++i)
+                if (d[i].ItemNo == f.ItemNo)
+                    Canvas.DrawFocusRect(Rect(d[i].Left - 1 - dx, d[i].Top - 1 - dy,
+                                              d[i].Left + d[i].Width + 1 - dx,
+                                              d[i].Top + d[i].Height + 1 - dy));
+        }
+    }
 }
 
 VAdudUrev::VAdudUrev(TComponent* Owner) : TCustomZovaVave(Owner) {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "layout/CRVFData.h"
+#include "layout/RVCtrlData.h"
 #include "layout/RVScroll.h"
 #include "model/CRVData.h"
 #include "model/RVStyle.h"
@@ -88,6 +89,13 @@ public:
     int ItemCount() const;
     // SetVPos(Y / ScrollStep, redraw): a y between two steps stops at the step above it.
     void ScrollTo(int Y);
+    // --- Embedded controls (layout/ZovaVaveControls.cpp).
+    // Selects the item holding Control (table cells searched too) as a whole and repaints; false when no
+    // item holds it.
+    bool SelectControl(TControl* Control);
+    // Tab navigation among the controls in document order, Backward with Shift; From is the control that
+    // had the focus: one of the document's, the view itself, or another (nullptr).
+    void DoTabNavigation(bool Backward, TControl* From);
     // Top of the first draw item of the checkpoint's item in its container.
     int GetCheckpointY(const TRVCPInfo* CheckpointData) const;
     // The container and item of the jump numbered id (FirstJumpNo included); (nullptr, -1) when none.
@@ -182,6 +190,10 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void FocusIn(bool Backwards) override;
     void FocusOut() override;
+    void FocusEntered(TFocusReason Reason) override;
+    bool KeyDown(int Key, TShiftState Shift) override;
+    bool WantsKey(int Key, TShiftState Shift) override;
+    bool ChildTabKey(TControl& Child, bool Backward, bool Ctrl) override;
     void TimerTick(int Id) override;
     void VScrolled() override;
 
@@ -204,6 +216,9 @@ private:
     void UpdateCheckpointVisibility();
     void ReportCheckpoint(TRVCPInfo* CP);
     void PaintInstructionText(TCanvas& Canvas, const TRect& R);
+    // Whether a Tab with (Ctrl) or without Ctrl navigates, by TabNavigation.
+    bool TabNavigationKey(bool Ctrl) const;
+    void FocusControlItem(const TRVControlItemRef& Ref);
     // Called by the container after each pass: the scroll step and the scrollable area.
     void SetDocumentArea(int Width, int Height);
 

@@ -475,8 +475,8 @@ void TRVControlItemInfo::SetVisible(bool Value) {
 
 void TRVControlItemInfo::MovingToPosition(int x, int y) {
     if (!FControl) return;
-    FControl->SetLeft(x + Spacing);
     FControl->SetTag(y + Spacing);
+    FControl->SetBounds(x + Spacing, LimitControlTop(FControl->Tag()), FControl->Width(), FControl->Height());
     FControl->SetVisible(FVisible);
 }
 

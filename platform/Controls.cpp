@@ -5,6 +5,24 @@
 
 namespace kvd {
 
+namespace {
+TControlPeerFactory& PeerFactory() {
+    static TControlPeerFactory factory;
+    return factory;
+}
+}  // namespace
+
+void SetControlPeerFactory(TControlPeerFactory Factory) { PeerFactory() = std::move(Factory); }
+
+void TControl::UpdatePeer() {
+    void* native = FParent ? FParent->NativeWindow() : nullptr;
+    if (!native || !PeerFactory()) {
+        FPeer.reset();
+        return;
+    }
+    if (!FPeer) FPeer = PeerFactory()(*this, native);
+}
+
 TComponent::~TComponent() {
     // Taken first: a Notification handler may unlink components itself.
     std::vector<TComponent*> linked = std::move(FFreeNotifies);

@@ -2,6 +2,7 @@
 // Components and controls as property holders. A control gets a window peer only when it is parented to a
 // control that has a window; documents with controls are read, dumped and saved without any display.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,45 @@
 #include "platform/Cursors.h"
 #include "platform/Font.h"
 #include "platform/StringList.h"
+#include "platform/Window.h"
 
 namespace kvd {
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+
+class TControl;
+
+// The Top of an embedded control whose y in its window is Tag: a control far outside the window is parked
+// at -10000 or 10000 (window coordinates are 16-bit in places).
+inline int LimitControlTop(intptr_t Tag) {
+    return static_cast<int>(std::clamp<intptr_t>(Tag, -10000, 10000));
+}
+
+// The window of a control: a widget of the window system, made when the control is parented to a control
+// that has a window (platform/qt/QtControlPeers.h). The control object stays the source of truth: the peer
+// shows its properties and writes what the user changes back into them at once, so nothing else ever
+// needs the peer.
+class TControlPeer {
+public:
+    virtual ~TControlPeer() = default;
+    // Left, Top, Width, Height changed.
+    virtual void BoundsChanged() = 0;
+    virtual void VisibleChanged() = 0;
+    // Any other property changed (text, lines, items, state, font, colours, border ...).
+    virtual void PropertiesChanged() = 0;
+    virtual bool Focused() const = 0;
+    virtual void SetFocus() = 0;
+    // Visible, enabled and inside a visible window.
+    virtual bool CanFocus() const = 0;
+};
+
+// Makes the peer of Control inside NativeParent (the parent's window handle); installed by the window
+// system layer at start. Without a factory controls stay headless.
+using TControlPeerFactory =
+    std::function<std::unique_ptr<TControlPeer>(TControl& Control, void* NativeParent)>;
+void SetControlPeerFactory(TControlPeerFactory Factory);
 
 enum TOperation : uint8_t { opInsert, opRemove };
 
@@ -68,8 +106,20 @@ enum TDragKind : uint8_t { dkDrag, dkDock };
 enum TDragMode : uint8_t { dmManual, dmAutomatic };
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBevelKind : uint8_t { bkNone, bkTile, bkSoft, bkFlat };
-enum TImeMode : uint8_t { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
-                          imChinese, imSHanguel, imHanguel };
+enum TImeMode : uint8_t {
+    imDisable,
+    imClose,
+    imOpen,
+    imDontCare,
+    imSAlpha,
+    imAlpha,
+    imHira,
+    imSKata,
+    imKata,
+    imChinese,
+    imSHanguel,
+    imHanguel
+};
 
 // Size limits of a control (0: no limit).
 class TSizeConstraints : public TPersistent {
@@ -99,10 +149,12 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     virtual void SetBounds(int Left, int Top, int Width, int Height) {
+        if (FLeft == Left && FTop == Top && FWidth == Width && FHeight == Height) return;
         FLeft = Left;
         FTop = Top;
         FWidth = Width;
         FHeight = Height;
+        if (FPeer) FPeer->BoundsChanged();
     }
     void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
     void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
@@ -110,13 +162,44 @@ public:
     void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
 
     bool Visible() const { return FVisible; }
-    virtual void SetVisible(bool v) { FVisible = v; }
+    virtual void SetVisible(bool v) {
+        if (FVisible == v) return;
+        FVisible = v;
+        if (FPeer) FPeer->VisibleChanged();
+    }
     bool Enabled() const { return FEnabled; }
-    virtual void SetEnabled(bool v) { FEnabled = v; }
+    virtual void SetEnabled(bool v) {
+        FEnabled = v;
+        Changed();
+    }
 
     TWinControl* Parent() const { return FParent; }
-    // Moves the control into Parent's child list (nullptr: unparented).
+    // Moves the control into Parent's child list (nullptr: unparented). The control gets a window when
+    // the parent has one, and loses it when unparented.
     virtual void SetParent(TWinControl* Parent);
+
+    // The control's window, when it has one.
+    TControlPeer* ControlPeer() const { return FPeer.get(); }
+    // Makes the window when the parent has one and the control none yet; drops it otherwise.
+    void UpdatePeer();
+    void DestroyPeer() { FPeer.reset(); }
+    // Tells the window that properties were changed by code.
+    void Changed() {
+        if (FPeer) FPeer->PropertiesChanged();
+    }
+    bool Focused() const { return FPeer && FPeer->Focused(); }
+    bool CanFocus() const { return FPeer && FPeer->CanFocus(); }
+    void SetFocus() {
+        if (FPeer) FPeer->SetFocus();
+    }
+    // What a click does: OnClick (a button also when pressed by keyboard).
+    virtual void Click() {
+        if (OnClick) OnClick(this);
+    }
+
+    // Events raised by the window (and Click).
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
 
     // Settings that the control classes publish (each class publishes its own subset, with its defaults;
     // see platform/StdCtrls.h). Texts are UTF-16; references to other components are kept by name.
@@ -125,13 +208,13 @@ public:
     THelpType HelpType = htContext;
     std::u16string HelpKeyword;
     int HelpContext = 0;
-    std::string Action;      // component reference
-    std::string PopupMenu;   // component reference
+    std::string Action;     // component reference
+    std::string PopupMenu;  // component reference
     TAlign Align = alNone;
-    uint8_t Anchors = 3;     // set of TAnchorKind: akLeft, akTop
+    uint8_t Anchors = 3;  // set of TAnchorKind: akLeft, akTop
     TBiDiMode BiDiMode = bdLeftToRight;
     bool ParentBiDiMode = true;
-    std::u16string Text;     // published as Caption or Text
+    std::u16string Text;  // published as Caption or Text
     TColor Color = clBtnFace;
     bool ParentColor = true;
     TSizeConstraints Constraints;
@@ -148,12 +231,15 @@ public:
 
     // Published subsets differ per class; TControl itself publishes Tag and the bounds.
     void DefineProperties(TFiler& Filer) override;
+    // Properties were read from a stream: the window shows them.
+    void Loaded() override { Changed(); }
 
 private:
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     bool FVisible = true;
     bool FEnabled = true;
     TWinControl* FParent = nullptr;
+    std::unique_ptr<TControlPeer> FPeer;
 };
 
 class TWinControl : public TControl {
@@ -163,6 +249,13 @@ public:
     const std::vector<TControl*>& Controls() const { return FControls; }
     // Whether the control has (or can create) a window of its own; headless controls answer false.
     virtual bool HandleAllocated() const { return false; }
+    // The window handle child controls' windows go into; nullptr while there is none.
+    virtual void* NativeWindow() const { return nullptr; }
+    // A child control's window got Tab (Backward with Shift; Ctrl held): true when the parent moved the
+    // focus itself, false to leave the key to the child.
+    virtual bool ChildTabKey(TControl& /*Child*/, bool /*Backward*/, bool /*Ctrl*/) { return false; }
+    // A child control's window got Enter: true when the parent used it.
+    virtual bool ChildEnterKey(TControl& /*Child*/) { return false; }
 
     int TabOrder = -1;
     bool TabStop = false;
@@ -187,12 +280,14 @@ inline TControl::~TControl() { SetParent(nullptr); }
 
 inline void TControl::SetParent(TWinControl* Parent) {
     if (FParent == Parent) return;
+    FPeer.reset();  // a window belongs inside its parent's window
     if (FParent) {
         auto& v = FParent->FControls;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
     FParent = Parent;
     if (FParent) FParent->FControls.push_back(this);
+    UpdatePeer();
 }
 
 inline TWinControl::~TWinControl() {

@@ -33,6 +33,49 @@ void WriteInt16(TStream& s, int v) {
 }
 }  // namespace
 
+namespace {
+TOleObjectWindowFactory& WindowFactory() {
+    static TOleObjectWindowFactory factory;
+    return factory;
+}
+}  // namespace
+
+void SetOleObjectWindowFactory(TOleObjectWindowFactory Factory) { WindowFactory() = std::move(Factory); }
+
+TOleContainer::~TOleContainer() {
+    // The window goes without reporting back to a container that is going.
+    OnDeactivate = nullptr;
+    FWindow.reset();
+}
+
+void TOleContainer::DoVerb(int) {
+    if (!FHasObject) throw EOleError("The OLE container holds no object");
+    if (FWindow) {
+        FWindow->BringToFront();
+        return;
+    }
+    if (!WindowFactory()) throw EOleError("No window can show the object here");
+    FWindow = WindowFactory()(*this);
+    Changed();
+    if (OnActivate) OnActivate(this);
+}
+
+void TOleContainer::Close() {
+    if (!FHasObject) throw EOleError("The OLE container holds no object");
+    if (FWindow) FWindow->Close();
+}
+
+void TOleContainer::UpdateObject() {
+    if (!FHasObject) throw EOleError("The OLE container holds no object");
+}
+
+void TOleContainer::ObjectWindowClosed() {
+    if (!FWindow) return;
+    const std::unique_ptr<TOleObjectWindow> window = std::move(FWindow);
+    Changed();
+    if (OnDeactivate) OnDeactivate(this);
+}
+
 TOleContainer::TOleContainer() {
     SetBounds(0, 0, 121, 121);
     TabStop = true;
@@ -90,6 +133,10 @@ void TOleContainer::SetObjectData(std::string Bytes, int32_t Aspect) {
 }
 
 void TOleContainer::DestroyObject() {
+    if (FWindow) {
+        OnDeactivate = nullptr;
+        FWindow.reset();
+    }
     FObjectData.clear();
     FDrawAspect = DVASPECT_CONTENT;
     FHasObject = false;

@@ -47,6 +47,9 @@ constexpr int VK_DELETE = 0x2E;
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
+// How a window got the focus.
+enum TFocusReason { frOther, frTab, frBacktab, frMouse, frActiveWindow };
+
 // Scroll-bar actions, numbered as the window system numbers its scroll messages.
 enum TScrollCode {
     scLineUp = 0,  // left for the horizontal bar
@@ -107,6 +110,12 @@ public:
     virtual int WheelScrollLines() const = 0;
     // The control goes away before its window: the window forwards nothing any more.
     virtual void DetachClient() = 0;
+    // The window handle the windows of child controls go into (nullptr: children stay headless).
+    virtual void* NativeWindow() const { return nullptr; }
+    // Gives the focus to the next (Backward: previous) window of the top-level window, in its tab order,
+    // that is neither this window nor inside it, takes the focus by Tab and is enabled and visible; the
+    // order is walked once, wrapping at its ends. False when there is none.
+    virtual bool FocusNextOutside(bool /*Backward*/) { return false; }
 };
 
 class TWindowPeerClient {
@@ -130,6 +139,8 @@ public:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) = 0;
     virtual void MouseLeave() {}
     virtual void FocusIn(bool Backwards) = 0;
+    // After FocusIn: how the focus came.
+    virtual void FocusEntered(TFocusReason /*Reason*/) {}
     virtual void FocusOut() = 0;
     virtual void TimerTick(int Id) = 0;
 };

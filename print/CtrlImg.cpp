@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/CheckBox.h"
 #include "platform/CodePages.h"
+#include "platform/CompoundFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphic.h"
+#include "platform/OleContainer.h"
 #include "platform/StdCtrls.h"
 
 namespace kvd {
@@ -98,6 +101,111 @@ void DrawMemo(TCanvas& Canvas, const TMemo& M, const TRect& R) {
     Canvas.RestoreClip();
 }
 
+// A combo box: the edit part with its text and the drop-down button on the right.
+void DrawComboBox(TCanvas& Canvas, const TComboBox& C, const TRect& R) {
+    Canvas.Brush() = TBrush{C.Color, bsSolid};
+    Canvas.FillRect(R);
+    Edge(Canvas, R, clBtnShadow, clBtnHighlight);
+    Edge(Canvas, Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), cl3DDkShadow, clBtnFace);
+    const int button = std::min(17, std::max(0, R.Width() - 4));
+    const TRect b = Rect(R.Right - 2 - button, R.Top + 2, R.Right - 2, R.Bottom - 2);
+    Canvas.Brush() = TBrush{clBtnFace, bsSolid};
+    Canvas.FillRect(b);
+    Edge(Canvas, b, clBtnHighlight, cl3DDkShadow);
+    // The arrow: a small triangle pointing down.
+    const int cx = b.Left + b.Width() / 2, cy = b.Top + b.Height() / 2;
+    Canvas.Pen() = TPen{clBtnText, 1, psSolid};
+    Canvas.Brush() = TBrush{clBtnText, bsSolid};
+    Canvas.Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
+    const TRect area = Rect(R.Left + 3, R.Top + 3, b.Left - 1, R.Bottom - 3);
+    Canvas.SetFont(CanvasFontOf(C, Canvas.PixelsPerInchY()));
+    Canvas.Brush().Style = bsClear;
+    Canvas.SaveClip();
+    Canvas.IntersectClipRect(area);
+    const int h = Canvas.TextHeight(u"Wg");
+    Canvas.TextOut(area.Left, area.Top + (area.Height() - h) / 2, C.Text);
+    Canvas.RestoreClip();
+}
+
+// A check box: a 13-pixel box (ticked, or shaded and ticked when grayed) and its caption.
+void DrawCheckBox(TCanvas& Canvas, const TcxCheckBox& C, const TRect& R) {
+    if (!C.Transparent) {
+        Canvas.Brush() = TBrush{C.Color, bsSolid};
+        Canvas.FillRect(R);
+    }
+    const int size = std::min(13, std::min(R.Width(), R.Height()));
+    const TRect box = Rect(R.Left + 1, R.Top + (R.Height() - size) / 2, R.Left + 1 + size,
+                           R.Top + (R.Height() - size) / 2 + size);
+    Canvas.Brush() = TBrush{C.State == cbsGrayed ? clBtnFace : clWindow, bsSolid};
+    Canvas.FillRect(box);
+    Canvas.Brush() = TBrush{clBtnShadow, bsSolid};
+    Canvas.FrameRect(box);
+    if (C.State != cbsUnchecked) {
+        Canvas.Pen() = TPen{C.State == cbsGrayed ? clGrayText : clWindowText, 1, psSolid};
+        for (int dy = 0; dy < 3; ++dy)
+            Canvas.Polyline({{box.Left + 3, box.Top + 5 + dy},
+                             {box.Left + 5, box.Top + 7 + dy},
+                             {box.Left + 10, box.Top + 2 + dy}});
+    }
+    if (C.Text.empty()) return;
+    Canvas.SetFont(CanvasFontOf(C, Canvas.PixelsPerInchY()));
+    Canvas.Brush().Style = bsClear;
+    const int h = Canvas.TextHeight(C.Text);
+    Canvas.SaveClip();
+    Canvas.IntersectClipRect(R);
+    Canvas.TextOut(box.Right + 4, R.Top + (R.Height() - h) / 2, C.Text);
+    Canvas.RestoreClip();
+}
+
+// An embedded object: a framed sheet icon with the object's kind under it.
+void DrawOleObject(TCanvas& Canvas, const TOleContainer& C, const TRect& R) {
+    Canvas.Brush() = TBrush{C.Color, bsSolid};
+    Canvas.FillRect(R);
+    std::string kind;
+    bool damaged = false;
+    if (C.HasObject()) {
+        damaged = !ReadCompoundFile(C.ObjectData()).Valid;
+        kind = damaged ? "damaged object" : DescribeCompoundObject(C.ObjectData());
+    }
+    const int icon = std::max(8, std::min({32, R.Width() - 8, R.Height() - 24}));
+    const TRect page = Rect(R.Left + (R.Width() - icon) / 2, R.Top + 4,
+                            R.Left + (R.Width() - icon) / 2 + icon, R.Top + 4 + icon);
+    if (damaged) {
+        Canvas.Pen() = TPen{0x000080, 2, psSolid};
+        Canvas.MoveTo(page.Left, page.Top);
+        Canvas.LineTo(page.Right, page.Bottom);
+        Canvas.MoveTo(page.Right, page.Top);
+        Canvas.LineTo(page.Left, page.Bottom);
+    } else if (C.HasObject()) {
+        const int fold = icon / 4;
+        Canvas.Pen() = TPen{clBlack, 1, psSolid};
+        Canvas.Brush() = TBrush{clWhite, bsSolid};
+        Canvas.Polygon({{page.Left, page.Top},
+                        {page.Right - 1 - fold, page.Top},
+                        {page.Right - 1, page.Top + fold},
+                        {page.Right - 1, page.Bottom - 1},
+                        {page.Left, page.Bottom - 1}});
+        Canvas.Polyline({{page.Right - 1 - fold, page.Top},
+                         {page.Right - 1 - fold, page.Top + fold},
+                         {page.Right - 1, page.Top + fold}});
+    }
+    if (!kind.empty()) {
+        TCanvasFont f = CanvasFontOf(C, Canvas.PixelsPerInchY());
+        f.Color = damaged ? 0x000080 : clWindowText;
+        Canvas.SetFont(f);
+        Canvas.Brush().Style = bsClear;
+        const std::u16string text = AnsiToUnicode(1252, kind);
+        Canvas.SaveClip();
+        Canvas.IntersectClipRect(R);
+        DrawTextLine(Canvas, Rect(R.Left + 2, R.Top, R.Right - 2, R.Bottom), page.Bottom + 2, text, taCenter);
+        Canvas.RestoreClip();
+    }
+    if (C.BorderStyle == bsSingle) {
+        Canvas.Brush() = TBrush{clWindowFrame, bsSolid};
+        Canvas.FrameRect(R);
+    }
+}
+
 void DrawAt(TCanvas& Canvas, const TControl& C, int X, int Y) {
     const TRect r = Rect(X, Y, X + C.Width(), Y + C.Height());
     if (auto* b = dynamic_cast<const TButton*>(&C)) {
@@ -106,6 +214,12 @@ void DrawAt(TCanvas& Canvas, const TControl& C, int X, int Y) {
         DrawEdit(Canvas, *e, r);
     } else if (auto* m = dynamic_cast<const TMemo*>(&C)) {
         DrawMemo(Canvas, *m, r);
+    } else if (auto* cb = dynamic_cast<const TComboBox*>(&C)) {
+        DrawComboBox(Canvas, *cb, r);
+    } else if (auto* x = dynamic_cast<const TcxCheckBox*>(&C)) {
+        DrawCheckBox(Canvas, *x, r);
+    } else if (auto* o = dynamic_cast<const TOleContainer*>(&C)) {
+        DrawOleObject(Canvas, *o, r);
     } else if (auto* p = dynamic_cast<const TPanel*>(&C)) {
         Canvas.Brush() = TBrush{p->Color, bsSolid};
         Canvas.FillRect(r);

@@ -18,8 +18,9 @@ TRasterImage MakeControlImage(TControl& Control, const TGraphic* Supplied, int W
 
 // The default snapshot of a control drawn at (0, 0) at its own size: a button as a push-button frame with
 // its caption centred on one line, an edit box filled with its colour and framed (sunken with 3-D look)
-// when its border is single, with its text on one line, a memo likewise with its lines aligned, a panel
-// with its child controls at their positions; other controls draw nothing.
+// when its border is single, with its text on one line, a memo likewise with its lines aligned, a combo box
+// with its text and drop-down button, a check box with its box and caption, an OLE object as a framed icon
+// with its kind, a panel with its child controls at their positions; other controls draw nothing.
 void DrawControlSnapshot(TCanvas& Canvas, const TControl& Control);
 
 }  // namespace kvd

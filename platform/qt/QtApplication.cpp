@@ -6,6 +6,7 @@
 #include "platform/Printer.h"
 #include "platform/SystemMetrics.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtControlPeers.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPrinter.h"
 
@@ -33,6 +34,7 @@ void InstallQtPlatform() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         if (const int extent = app->style()->pixelMetric(QStyle::PM_ScrollBarExtent); extent > 0)
             SetScrollBarMetrics(extent);
+    InstallQtControlPeers();
     SetDialogService(std::make_unique<TQtDialogs>());
     SetPrinter(CreateDefaultPrinter());
 }

@@ -15,7 +15,8 @@ public:
 };
 
 // Installs the platform's Qt services once the application object exists: the canvas support, the Qt
-// dialogs, the default printer (or the PDF printer) and the scroll bar metrics of the style.
+// dialogs, the default printer (or the PDF printer), the scroll bar metrics of the style and the widgets of
+// embedded controls.
 void InstallQtPlatform();
 
 }  // namespace kvd::qt

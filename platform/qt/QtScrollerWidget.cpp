@@ -408,6 +408,39 @@ void TQtScrollerWidget::mouseReleaseEvent(QMouseEvent* Event) {
 void TQtScrollerWidget::focusInEvent(QFocusEvent* Event) {
     QAbstractScrollArea::focusInEvent(Event);
     if (FClient) FClient->FocusIn(Event->reason() == Qt::BacktabFocusReason);
+    TFocusReason reason = frOther;
+    switch (Event->reason()) {
+        case Qt::TabFocusReason:
+            reason = frTab;
+            break;
+        case Qt::BacktabFocusReason:
+            reason = frBacktab;
+            break;
+        case Qt::MouseFocusReason:
+            reason = frMouse;
+            break;
+        case Qt::ActiveWindowFocusReason:
+            reason = frActiveWindow;
+            break;
+        default:
+            break;
+    }
+    if (FClient) FClient->FocusEntered(reason);
+}
+
+bool TQtScrollerWidget::FocusNextOutside(bool Backward) {
+    QWidget* w = this;
+    // The focus chain is circular: once round at most.
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = Backward ? w->previousInFocusChain() : w->nextInFocusChain();
+        if (!w || w == this) return false;
+        if (isAncestorOf(w) || w->window() != window()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window())) {
+            w->setFocus(Backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TQtScrollerWidget::focusOutEvent(QFocusEvent* Event) {

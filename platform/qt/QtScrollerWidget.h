@@ -45,6 +45,8 @@ public:
     TShiftState KeyState() const override;
     int WheelScrollLines() const override;
     void DetachClient() override;
+    void* NativeWindow() const override { return viewport(); }
+    bool FocusNextOutside(bool Backward) override;
 
 protected:
     bool event(QEvent* Event) override;

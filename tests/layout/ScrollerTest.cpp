@@ -80,11 +80,13 @@ TEST_F(ScrollerTest, BottomPutsTheLastPageInView) {
 TEST_F(ScrollerTest, ScrollingMovesPixelsAndControlsByTheStepDistance) {
     TProbeControl child;
     child.SetBounds(10, 100, 20, 20);
+    child.SetTag(100);  // placed controls keep their y in the window in Tag
     child.SetParent(&S);
     S.SetVPos(3, true);
     ASSERT_EQ(Peer.Scrolls.size(), 1u);
     EXPECT_EQ(Peer.Scrolls[0], (TPoint{0, -30}));
     EXPECT_EQ(child.Top(), 70);
+    EXPECT_EQ(child.Tag(), 70);
     EXPECT_GE(Peer.Updates, 1);
     EXPECT_EQ(VScrolledCount, 1);
     child.SetParent(nullptr);
@@ -93,6 +95,7 @@ TEST_F(ScrollerTest, ScrollingMovesPixelsAndControlsByTheStepDistance) {
 TEST_F(ScrollerTest, WithoutRedrawOnlyTheControlsMove) {
     TProbeControl child;
     child.SetBounds(0, 50, 10, 10);
+    child.SetTag(50);
     child.SetParent(&S);
     S.SetVPos(2, false);
     EXPECT_TRUE(Peer.Scrolls.empty());

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtControlPeers.h"
 
 namespace kvd::test {
 
@@ -31,6 +32,7 @@ inline QApplication& QtTestApp() {
         QApplication::setApplicationName(kTestApplicationTitle);
         kvd::SetApplicationTitle(kTestApplicationTitle);
         kvd::qt::InstallQtCanvasSupport();
+        kvd::qt::InstallQtControlPeers();
         return a;
     }();
     return *app;

@@ -1,0 +1,102 @@
+#include "layout/RVCtrlData.h"
+
+#include "model/RVItem.h"
+
+namespace kvd {
+
+namespace {
+
+void CollectControlItems(const TCustomRVData& Data, int RootItemNo, std::vector<TRVControlItemRef>& Out) {
+    std::vector<TCustomRVData*> subDocs;
+    for (int i = 0; i < Data.ItemCount(); ++i) {
+        TCustomRVItemInfo* item = Data.GetItem(i);
+        const int root = RootItemNo >= 0 ? RootItemNo : i;
+        if (dynamic_cast<TRVControlItemInfo*>(item))
+            Out.push_back({const_cast<TCustomRVData*>(&Data), i, root});
+        subDocs.clear();
+        item->GetSubDocuments(subDocs);
+        for (const TCustomRVData* doc : subDocs) CollectControlItems(*doc, root, Out);
+    }
+}
+
+// Moves the controls of one formatted container whose document origin is Origin.
+void PlaceItems(TCustomRVFormattedData& Data, TPoint Origin, int HPos, int VPos) {
+    const TRVDrawLines& d = Data.DrawItems();
+    std::vector<TCustomRVData*> subDocs;
+    for (int i = 0; i < d.Count(); ++i) {
+        TCustomRVItemInfo* item = Data.GetItem(d[i].ItemNo);
+        if (item->StyleNo >= 0) continue;
+        if (auto* rect = dynamic_cast<TRVNonTextItemInfo*>(item))
+            rect->MovingToPosition(Origin.X + d[i].Left - HPos, Origin.Y + d[i].Top - VPos);
+        // Only the first draw item of an item holds its sub-documents' places.
+        if (i > 0 && d[i - 1].ItemNo == d[i].ItemNo) continue;
+        subDocs.clear();
+        item->GetSubDocuments(subDocs);
+        for (TCustomRVData* doc : subDocs)
+            if (auto* f = dynamic_cast<TCustomRVFormattedData*>(doc))
+                PlaceItems(*f, f->GetOrigin(), HPos, VPos);
+    }
+}
+
+}  // namespace
+
+void TRVControlData::ItemsFormatted(int LastItem) {
+    TCustomRVFormattedData::ItemsFormatted(LastItem);
+    // A pass may have dropped the items that had the focus or the selection.
+    auto stillThere = [](const TRVControlItemRef& r) {
+        return r.Found() && r.ItemNo < r.Data->ItemCount() &&
+               dynamic_cast<TRVControlItemInfo*>(r.Data->GetItem(r.ItemNo)) != nullptr;
+    };
+    if (!stillThere(FocusedItem)) FocusedItem = {};
+    if (!stillThere(SelectedItem)) SelectedItem = {};
+    PlaceControls();
+}
+
+void TRVControlData::PlaceControls() {
+    if (GetFlags() & rvflNoControlPlacement) return;
+    const TWinControl* parent = GetParentControl();
+    if (!parent || parent->Controls().empty()) return;
+    PlaceItems(*this, {0, 0}, ControlHPos(), ControlVPos());
+}
+
+std::vector<TRVControlItemRef> TRVControlData::ControlItems() const {
+    std::vector<TRVControlItemRef> out;
+    CollectControlItems(*this, -1, out);
+    return out;
+}
+
+TRVControlItemRef TRVControlData::FindControlItem(const TControl* Control) const {
+    if (!Control) return {};
+    for (const TRVControlItemRef& r : ControlItems())
+        if (r.Data->GetItem(r.ItemNo)->OwnsControl(Control)) return r;
+    return {};
+}
+
+namespace {
+bool HoldsDocument(const TCustomRVItemInfo& Item, const TCustomRVData* Doc) {
+    std::vector<TCustomRVData*> subDocs;
+    Item.GetSubDocuments(subDocs);
+    for (const TCustomRVData* d : subDocs) {
+        if (d == Doc) return true;
+        for (int i = 0; i < d->ItemCount(); ++i)
+            if (HoldsDocument(*d->GetItem(i), Doc)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+int TRVControlData::RootItemNoOf(const TCustomRVData* Doc) const {
+    if (Doc == this) return -1;
+    for (int i = 0; i < ItemCount(); ++i)
+        if (HoldsDocument(*GetItem(i), Doc)) return i;
+    return ItemCount();
+}
+
+bool TRVControlData::IsFocusableControl(const TRVControlItemRef& Ref) {
+    if (!Ref.Found()) return false;
+    auto* item = dynamic_cast<TRVControlItemInfo*>(Ref.Data->GetItem(Ref.ItemNo));
+    auto* control = item ? dynamic_cast<TWinControl*>(item->Control()) : nullptr;
+    return control && control->TabStop && control->CanFocus();
+}
+
+}  // namespace kvd
