@@ -278,8 +278,10 @@ void TQtScrollerWidget::Update() {
 }
 
 void TQtScrollerWidget::ScrollClient(int DX, int DY) {
-    viewport()->scroll(DX, DY);
+    // The form with a rectangle moves the pixels only: child windows (embedded controls) are moved by the
+    // control itself, which keeps their positions.
     const QRect r = viewport()->rect();
+    viewport()->scroll(DX, DY, r);
     if (DY > 0) FExposed += QRect(0, 0, r.width(), DY);
     if (DY < 0) FExposed += QRect(0, r.height() + DY, r.width(), -DY);
     if (DX > 0) FExposed += QRect(0, 0, DX, r.height());

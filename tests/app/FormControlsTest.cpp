@@ -222,8 +222,12 @@ TEST_F(FormControlsTest, SavingAnUntouchedFormKeepsEveryControlAsTheDocumentHadI
     auto bodies = [](TCustomZovaVave& View) {
         std::vector<std::string> out;
         for (const TRVControlItemRef& r : View.RVData().ControlItems()) {
+            TControl& c = *static_cast<TRVControlItemInfo*>(r.Data->GetItem(r.ItemNo))->Control();
+            // Where the view placed it is no setting of the document.
+            c.SetTag(0);
+            c.SetBounds(0, 0, c.Width(), c.Height());
             TMemoryStream s;
-            WriteComponent(s, *static_cast<TRVControlItemInfo*>(r.Data->GetItem(r.ItemNo))->Control());
+            WriteComponent(s, c);
             out.push_back(s.ToString());
         }
         return out;
@@ -311,6 +315,11 @@ TEST_F(FormControlsTest, WiringFollowsTheClassOfEachControl) {
 }
 
 TEST_F(FormControlsTest, EveryControlPrintsAsAnImageOfItself) {
+    // Filled in, so that edit boxes (printed without their frame) and combo boxes (their text alone) show
+    // something.
+    Control<TEdit>("NameEdit").Text = u"Ada";
+    Control<TEdit>("PinEdit").Text = u"1234";
+    Control<TComboBox>("CountryCombo").Text = u"Italy";
     for (const char* name : {"NameEdit", "PinEdit", "DeliveryCombo", "CountryCombo", "NotesMemo",
                              "NewsletterCheck", "GiftCheck", "TermsObject", "SubmitButton"}) {
         SCOPED_TRACE(name);
