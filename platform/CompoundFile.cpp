@@ -28,8 +28,9 @@ void InitGsf() {
         gsf_init();
         // Damaged objects are expected input: the library's complaints about them are not ours to print.
         for (const char* domain : {"libgsf:msole", "libgsf"})
-            g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                              [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+            g_log_set_handler(
+                domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     });
 }
 
@@ -73,7 +74,8 @@ void ListEntries(GsfInfile* Storage, const std::string& Prefix, int Depth, std::
         if (!child || !name) continue;
         TCompoundEntry e;
         e.Path = Prefix + name;
-        const bool storage = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
+        const bool storage =
+            GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
         e.IsStorage = storage;
         if (!storage) e.Size = gsf_input_size(child.get());
         Out.push_back(e);
@@ -86,8 +88,9 @@ std::string FormatClassId(const uint8_t* b) {
     for (int i = 0; i < 16; ++i) zero = zero && b[i] == 0;
     if (zero) return std::string();
     char s[40];
-    std::snprintf(s, sizeof s, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3], b[2],
-                  b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(s, sizeof s, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3],
+                  b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                  b[15]);
     return s;
 }
 
@@ -105,7 +108,8 @@ struct TCursor {
     }
     uint16_t U16() {
         if (!Ok || D.size() - P < 2) return Ok = false, 0;
-        const uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(D[P]) | (static_cast<uint8_t>(D[P + 1]) << 8));
+        const uint16_t v =
+            static_cast<uint16_t>(static_cast<uint8_t>(D[P]) | (static_cast<uint8_t>(D[P + 1]) << 8));
         P += 2;
         return v;
     }
@@ -141,7 +145,8 @@ TCompoundFileInfo ReadCompoundFile(const std::string& Bytes) {
     if (!ole) return info;
     info.Valid = true;
     guint8 clsid[16] = {};
-    if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(ole.get()), clsid)) info.ClassId = FormatClassId(clsid);
+    if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(ole.get()), clsid))
+        info.ClassId = FormatClassId(clsid);
     ListEntries(ole.get(), std::string(), 0, info.Entries);
     if (TGPtr<GsfInput> compObj{gsf_infile_child_by_name(ole.get(), kCompObjStream)}) {
         if (std::optional<std::string> data = ReadAll(compObj.get())) {
@@ -164,7 +169,8 @@ std::optional<std::string> ReadCompoundStream(const std::string& Bytes, const st
     size_t start = 0;
     for (;;) {
         const size_t slash = Path.find('/', start);
-        const std::string name = Path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string name =
+            Path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         TGPtr<GsfInput> child(gsf_infile_child_by_name(storage.get(), name.c_str()));
         if (!child) return std::nullopt;
         if (slash == std::string::npos) {
@@ -187,7 +193,7 @@ std::optional<TPackagedFile> ReadPackagedFile(const std::string& CompoundBytes) 
     TPackagedFile f;
     f.Label = c.CString();
     f.SourcePath = c.CString();
-    c.U16();  // reserved
+    c.U16();                                         // reserved
     if (c.U16() != 3 || !c.Ok) return std::nullopt;  // 3: an embedded file (1 would be a link)
     const uint32_t tempLen = c.U32();
     c.Bytes(tempLen);  // the path the file was unpacked to when it was packaged

@@ -21,9 +21,9 @@ struct TCompoundEntry {
 };
 
 struct TCompoundFileInfo {
-    bool Valid = false;       // false: the bytes are no readable compound file
-    std::string ClassId;      // the root storage's class as "{XXXXXXXX-XXXX-...}"; empty when unset
-    std::string UserType;     // the object's kind as its "\1CompObj" stream names it; empty when absent
+    bool Valid = false;    // false: the bytes are no readable compound file
+    std::string ClassId;   // the root storage's class as "{XXXXXXXX-XXXX-...}"; empty when unset
+    std::string UserType;  // the object's kind as its "\1CompObj" stream names it; empty when absent
     std::vector<TCompoundEntry> Entries;  // every storage and stream, depth first
 };
 
