@@ -1,5 +1,6 @@
 #pragma once
 // The leader of a tab item: its characters repeated across the tab's width, on the screen and on paper.
+#include "model/RVStyleItems.h"
 #include "model/RVStyleRender.h"
 #include "platform/Canvas.h"
 

@@ -268,9 +268,6 @@ TEST_F(ViewPaintTest, AHoveredJumpIsDrawnInHoverColoursInAllItsPieces) {
     for (TColor c : colours("")) EXPECT_EQ(c, 0x00FF0000);
 }
 
-}  // namespace
-}  // namespace kvd
-
 // A table of contents: right tabs with dotted leaders. The dots are whole characters inside each tab's
 // width, on one grid of the dot's width, so that the leaders of consecutive lines line up.
 TEST_F(ViewPaintTest, TabLeadersFillTheTabWithWholeCharactersOnACommonGrid) {
@@ -315,3 +312,6 @@ TEST_F(ViewPaintTest, TabLeadersFillTheTabWithWholeCharactersOnACommonGrid) {
     ASSERT_FALSE(dots[1].empty());
     EXPECT_LT(dots[1].front(), dots[0].front());
 }
+
+}  // namespace
+}  // namespace kvd
