@@ -491,11 +491,15 @@ public:
     TRVMultiDrawItemInfo(const TRVRectItemInfo* Item, int ContentHeight, const TRVDeviceRes& Device);
     bool IsMultiPart() const override { return true; }
     // Whether the item may start on a page y device pixels above the page bottom.
-    bool CanStartAt(int y) const;
+    virtual bool CanStartAt(int y) const;
     // Cuts the last part at y device pixels; false when refused. Raises EZovaVaveError
     // "Internal printing error" when the record has no part.
-    bool SplitAt(int y);
+    virtual bool SplitAt(int y);
     std::vector<TRVMultiDrawItemPart> PartsList;
+
+protected:
+    // For records of other items that cut themselves (tables): they keep PartsList themselves.
+    TRVMultiDrawItemInfo() : FItem(nullptr), FContentHeight(0) {}
 
 private:
     const TRVRectItemInfo* FItem;

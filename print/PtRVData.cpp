@@ -263,7 +263,12 @@ void TCustomMainPtblRVData::MakePages() {
         const bool pageStartsHere = pageFirst == i;
         const int avail = pageBottom - partY;
         if (pageStartsHere || (k == 0 && multi->CanStartAt(avail))) {
+            const int heightBefore = D.Height;
             if (avail > 0 && multi->SplitAt(avail)) {
+                // A record may grow when it splits (a table repeats its heading rows on every part): what
+                // follows it moves down by the growth.
+                if (D.Height > heightBefore)
+                    for (int j = i + 1; j < n; ++j) d.Get(j)->Top += D.Height - heightBefore;
                 const int offset = PartTop(*multi, k + 1);
                 newPage(i, D.Top + spacing + offset, static_cast<int>(k) + 2, offset);
                 continue;

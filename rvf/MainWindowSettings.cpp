@@ -7,6 +7,7 @@
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFReader.h"
 #include "rvf/RVFWriter.h"
+#include "rvf/RVTableStream.h"
 
 namespace kvd {
 
@@ -38,6 +39,7 @@ int RVFOptionByName(std::string_view Name) {
 void RegisterDocumentClasses() {
     RegisterRVFReader();
     RegisterRVFWriter();
+    RegisterTableRecords();
     // What documents may name: the picture classes of the document model and of the program, and the
     // controls documents embed.
     RegisterDocumentModelGraphicClasses();
