@@ -634,6 +634,13 @@ TSize RVFormatTable(TRVTableItemInfo& Table, TCustomRVFormattedData& Parent, int
     return size;
 }
 
+TRVTableCellFormattedData* RVTableCellScreenDoc(TRVTableItemInfo& Table, int Row, int Col) {
+    auto* data = dynamic_cast<TRVTableLayoutData*>(Table.LayoutState.get());
+    if (!data || Row < 0 || Col < 0 || Row >= Table.RowCount() || Col >= Table.ColCount()) return nullptr;
+    const size_t slot = static_cast<size_t>(Row * Table.ColCount() + Col);
+    return slot < data->Screen.Docs.size() ? data->Screen.Docs[slot].get() : nullptr;
+}
+
 TPoint RVTableCellContentOrigin(const TRVTableItemInfo& Table, const TRVTableLayoutRun& Run, int Row, int Col) {
     const size_t slot = static_cast<size_t>(Row * Table.ColCount() + Col);
     if (slot >= Run.Docs.size() || !Run.Docs[slot]) return {0, 0};

@@ -101,6 +101,10 @@ TSize RVFormatTable(TRVTableItemInfo& Table, TCustomRVFormattedData& Parent, int
 // included), from a run's results; nullptr-safe for covered slots (returns {0,0}).
 TPoint RVTableCellContentOrigin(const TRVTableItemInfo& Table, const TRVTableLayoutRun& Run, int Row, int Col);
 
+// The screen copy of a cell's document (its draw items place the cell's controls and jumps), or nullptr
+// before the table was formatted or for a covered slot.
+TRVTableCellFormattedData* RVTableCellScreenDoc(TRVTableItemInfo& Table, int Row, int Col);
+
 // Painting of a whole table (screen) or of the printed parts (printing) at Left, Top.
 struct TRVTablePaintParams {
     bool Printing = false;

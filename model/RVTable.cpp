@@ -102,7 +102,8 @@ bool TRVTableCellData::HasDefaultContent() const {
     if (ItemCount() != 1) return false;
     const TCustomRVItemInfo* item = GetItem(0);
     return item->StyleNo == 0 && item->ParaNo == 0 && GetItemTextR(0).empty() && !item->Checkpoint &&
-           item->Tag.AsString().empty() && PendingCheckpoint() == nullptr;
+           item->Tag.Empty() && (item->ItemOptions & (rvifPageBreakBefore | rvifNewLine)) == 0 &&
+           PendingCheckpoint() == nullptr;
 }
 
 TCustomRVData* TRVTableCellData::GetParentData() const { return FTable ? FTable->ParentData() : nullptr; }

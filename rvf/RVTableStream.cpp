@@ -18,6 +18,8 @@ namespace {
 // cell takes bytes of its own, and a grid with more slots than this is refused.
 constexpr int64_t MaxSlotsPerStreamByte = 64;
 constexpr int64_t MinSlotAllowance = 1 << 16;
+// Tables inside cells of tables, deeper than any document needs.
+constexpr int MaxTableNesting = 64;
 
 std::vector<int> RowsToWrite(const TRVTableSW& SW) {
     if (!SW.AllRows) return SW.Rows;
@@ -188,6 +190,14 @@ void WriteTableRowsStream(TStream& Stream, TRVTableItemInfo& Table, int First, i
 }
 
 void ReadTableStream(TStream& Stream, TRVTableItemInfo& Table) {
+    // Every nesting level reads the next one recursively: a damaged or hostile file must not exhaust
+    // the stack.
+    static thread_local int depth = 0;
+    if (depth >= MaxTableNesting) throw EReadError("Tables are nested too deeply");
+    struct TDepth {
+        TDepth() { ++depth; }
+        ~TDepth() { --depth; }
+    } guard;
     TRVTableSW sw(Table);
     TComponentReadOptions options;
     TComponentNameSet none;

@@ -276,6 +276,7 @@ TEST(TablePaint, ColorBorderWithAHiddenSideIsDrawnAsLines) {
     EXPECT_FALSE(Has(log, "LineTo(0," + std::to_string(t.Fmt.TableHeight - 1) + "-"));  // no bottom
 }
 
+// On a white view the light side of a raised border is the button face, so that it shows.
 TEST(TablePaint, RaisedBorderIsNestedOutlinesInTwoColours) {
     TTableEnv e;
     TRVTableItemInfo& t = e.AddTable(1, 1);
@@ -286,7 +287,7 @@ TEST(TablePaint, RaisedBorderIsNestedOutlinesInTwoColours) {
     int light = 0, shadow = 0;
     for (const TDrawCall& c : cv.Calls()) {
         if (c.Op != "LineTo") continue;
-        light += c.Pen.Color == clBtnHighlight;
+        light += c.Pen.Color == clBtnFace;
         shadow += c.Pen.Color == clBtnShadow;
     }
     EXPECT_EQ(light, 4);  // top and left, two lines each
@@ -311,6 +312,7 @@ TEST(TablePaint, RowsAboveTheClipAreNotVisited) {
     for (int r = 0; r < 200; ++r) TTableEnv::SetText(*t.Cells(r, 0), "r" + std::to_string(r));
     e.FormatAt(200);
     TRecordingCanvas cv(8, 10, 3);
+    cv.SetDeviceSize({200, 100000});
     const int y = t.Fmt.RowTops[150];
     cv.IntersectClipRect(Rect(0, y, 200, y + 30));
     RVPaintTable(t, RVTableLayoutData(t).Screen, 0, 0, cv, e.Style, {});

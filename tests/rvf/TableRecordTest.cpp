@@ -415,3 +415,20 @@ TEST(TableStream, RowRangeWritesTheHeadingRowsAndThePartRows) {
     EXPECT_EQ(back.Rows(1).VAlign, rvcBottom);
     EXPECT_EQ(back.Rows(0).VAlign, rvcTop);
 }
+
+TEST(TableStream, NestingDeeperThanAnyDocumentNeedsIsRefused) {
+    auto build = [](int Levels) {
+        TDocument doc;
+        TCustomRVData* data = &doc.Data;
+        for (int i = 0; i < Levels; ++i) {
+            auto t = std::make_unique<TRVTableItemInfo>(1, 1, data);
+            TRVTableCellData* cell = t->Cells(0, 0);
+            data->AppendItem("", std::move(t));
+            data = cell;
+        }
+        return doc.Save();
+    };
+    TDocument ok, deep;
+    EXPECT_TRUE(ok.Load(build(10)));
+    EXPECT_FALSE(deep.Load(build(80)));
+}
