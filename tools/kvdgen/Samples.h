@@ -1,0 +1,21 @@
+#pragma once
+// What the sample builders of kvdgen share: the text and paragraph styles every sample is written with
+// (set up by main.cpp) and the builders that live in their own files.
+#include "model/CRVData.h"
+
+namespace kvd::samples {
+
+// Text styles, by index.
+enum { tsNormal, tsHeading, tsSubheading, tsEmphasis, tsJump, tsUnicode, tsCode, tsStrong };
+// Paragraph styles.
+enum { psLeft, psCentered, psIndented, psRight, psQuote, psChapter, psKept };
+
+// examples/form.kvd (FormSample.cpp).
+void BuildFormSample(TCustomRVData& Data);
+
+// Tables (TablesSample.cpp): an order table with a heading row, spans, a nested table and an edit box in
+// a cell, appended to Data; examples/tables.kvd adds a long table that prints over several pages.
+void AddOrderTable(TCustomRVData& Data);
+void BuildTablesSample(TCustomRVData& Data);
+
+}  // namespace kvd::samples
