@@ -59,7 +59,8 @@ struct TDoc {
             view.RVData().AppendItem("", std::move(t));
         } else {
             for (int r = 0; r < Rows; ++r)
-                for (int c = 0; c < 5; ++c) view.RVData().AppendText(text(r, c), 0, c == 0 ? 0 : -1, TRVTag(), true);
+                for (int c = 0; c < 5; ++c)
+                    view.RVData().AppendText(text(r, c), 0, c == 0 ? 0 : -1, TRVTag(), true);
         }
         print.AssignSource(view);
     }

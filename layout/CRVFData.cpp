@@ -50,8 +50,8 @@ void TCustomRVFormattedData::GetScaleInfo(TRVScaleInfo& Info) const {
     Info.ScreenPPIY = Info.DevicePPIY = ScreenPixelsPerInchY();
 }
 
-TSize TCustomRVFormattedData::FormatFullLineItem(int ItemNo, int AvailWidth, bool, bool FullFlag, int& XOffset,
-                                                 bool& ChangesFont) {
+TSize TCustomRVFormattedData::FormatFullLineItem(int ItemNo, int AvailWidth, bool, bool FullFlag,
+                                                 int& XOffset, bool& ChangesFont) {
     XOffset = 0;
     ChangesFont = GetItem(ItemNo)->GetBoolValue(rvbpDrawingChangesFont);
     if (auto* table = dynamic_cast<TRVTableItemInfo*>(GetItem(ItemNo)))
@@ -115,7 +115,8 @@ int TCustomRVFormattedData::ItemMinWidth(int ItemNo) {
     if (it->StyleNo >= 0) return 0;  // text is measured by CalculateMinContentWidth
     TRVScaleInfo sc;
     GetScaleInfo(sc);
-    if (auto* table = dynamic_cast<TRVTableItemInfo*>(GetItem(ItemNo))) return RVTableMinWidth(*table, *this, sc);
+    if (auto* table = dynamic_cast<TRVTableItemInfo*>(GetItem(ItemNo)))
+        return RVTableMinWidth(*table, *this, sc);
     TRVDeviceRes dev{sc.ScreenPPIX, sc.DevicePPIX};
     return it->GetMinWidth(sc.Identity() ? nullptr : &dev, GetRVStyle());
 }

@@ -242,7 +242,8 @@ int TTableFormatter::MinTableWidth() {
         int m = 0;
         if (!IgnoreWidth())
             for (int r = 0; r < Rows; ++r)
-                if (TRVTableCellData* cell = T.Cells(r, c); cell && cell->ColSpan == 1) m = std::max(m, MinCellWidth(r, c));
+                if (TRVTableCellData* cell = T.Cells(r, c); cell && cell->ColSpan == 1)
+                    m = std::max(m, MinCellWidth(r, c));
         if (T.BestWidth == 0) m = std::max(m, PixelWidth(c));
         w[static_cast<size_t>(c)] = m;
     }
@@ -270,8 +271,8 @@ void TTableFormatter::DistributeWidths(int Base, int Available, bool Automatic, 
         for (int c = 0; c < Cols; ++c)
             for (int r = 0; r < Rows; ++r)
                 if (TRVTableCellData* cell = T.Cells(r, c); cell && cell->ColSpan == 1 && cell->BestWidth < 0)
-                    P[static_cast<size_t>(c)] =
-                        std::max(P[static_cast<size_t>(c)], std::max(Base * -cell->BestWidth / 100 - pad2, 0));
+                    P[static_cast<size_t>(c)] = std::max(P[static_cast<size_t>(c)],
+                                                         std::max(Base * -cell->BestWidth / 100 - pad2, 0));
         int M = 0, D = 0;
         for (int c = 0; c < Cols; ++c)
             if (P[static_cast<size_t>(c)] > W[static_cast<size_t>(c)]) {
@@ -305,10 +306,11 @@ void TTableFormatter::DistributeWidths(int Base, int Available, bool Automatic, 
         if (Extra > 0)
             T.ForEachCell([&](TRVTableCellData& cell, int, int c) {
                 if (cell.ColSpan < 2 || cell.BestWidth >= 0) return;
-                SpreadSpanWidth(c, cell.ColSpan, MulDiv(Base, -cell.BestWidth, 100) - pad2, false, ccPercent, 0, W,
-                                nullptr);
+                SpreadSpanWidth(c, cell.ColSpan, MulDiv(Base, -cell.BestWidth, 100) - pad2, false, ccPercent,
+                                0, W, nullptr);
                 for (int k = c; k < std::min(c + cell.ColSpan, Cols); ++k)
-                    if (Classes[static_cast<size_t>(k)] == ccFree) Classes[static_cast<size_t>(k)] = ccPercent;
+                    if (Classes[static_cast<size_t>(k)] == ccFree)
+                        Classes[static_cast<size_t>(k)] = ccPercent;
             });
     }
     std::vector<int> R(static_cast<size_t>(Cols), 0);
@@ -384,8 +386,8 @@ void TTableFormatter::DistributeWidths(int Base, int Available, bool Automatic, 
         T.ForEachCell([&](TRVTableCellData& cell, int, int c) {
             if (cell.ColSpan < 2 || cell.BestWidth >= 0) return;
             const int last = std::min(c + cell.ColSpan, Cols) - 1;
-            weight[static_cast<size_t>(last)] = std::max(
-                weight[static_cast<size_t>(last)], std::max(Base * -cell.BestWidth / 100 - pad2, 1));
+            weight[static_cast<size_t>(last)] =
+                std::max(weight[static_cast<size_t>(last)], std::max(Base * -cell.BestWidth / 100 - pad2, 1));
         });
     } else {
         for (int c = 0; c < Cols; ++c)
@@ -421,7 +423,8 @@ void TTableFormatter::PlaceColumns() {
         TRVTableLayoutRun::TBox& b = Run.Boxes[static_cast<size_t>(Slot(r, c))];
         b.Left = f.ColumnLefts[static_cast<size_t>(c)];
         int w = 0;
-        for (int k = c; k < std::min(c + cell.ColSpan, Cols); ++k) w += f.ColumnContentWidths[static_cast<size_t>(k)];
+        for (int k = c; k < std::min(c + cell.ColSpan, Cols); ++k)
+            w += f.ColumnContentWidths[static_cast<size_t>(k)];
         b.Width = w + pad2 + MulDiv(t0, cell.ColSpan - 1, Cols);
     });
 }
@@ -449,7 +452,8 @@ void TTableFormatter::RowHeights() {
         return ignore ? best : std::max(best, CellContentHeight(r, c));
     };
     T.ForEachCell([&](TRVTableCellData& cell, int r, int c) {
-        if (cell.RowSpan == 1) h[static_cast<size_t>(r)] = std::max(h[static_cast<size_t>(r)], wanted(cell, r, c));
+        if (cell.RowSpan == 1)
+            h[static_cast<size_t>(r)] = std::max(h[static_cast<size_t>(r)], wanted(cell, r, c));
     });
     for (int r = 0; r < Rows; ++r) {
         if (h[static_cast<size_t>(r)] == 0) h[static_cast<size_t>(r)] = Sc.ScaleY(10);
@@ -550,8 +554,8 @@ TSize TTableFormatter::Format(int AvailWidth, bool Force) {
     if (!IgnoreWidth())
         T.ForEachCell([&](TRVTableCellData& cell, int r, int c) {
             if (cell.ColSpan > 1)
-                SpreadSpanWidth(c, cell.ColSpan, MinCellWidth(r, c), true, ccPercent, 0, f.ColumnContentWidths,
-                                &sum);
+                SpreadSpanWidth(c, cell.ColSpan, MinCellWidth(r, c), true, ccPercent, 0,
+                                f.ColumnContentWidths, &sum);
         });
     if (!Auto && sum >= available)
         f.TableWidth += sum - available;
@@ -641,7 +645,8 @@ TRVTableCellFormattedData* RVTableCellScreenDoc(TRVTableItemInfo& Table, int Row
     return slot < data->Screen.Docs.size() ? data->Screen.Docs[slot].get() : nullptr;
 }
 
-TPoint RVTableCellContentOrigin(const TRVTableItemInfo& Table, const TRVTableLayoutRun& Run, int Row, int Col) {
+TPoint RVTableCellContentOrigin(const TRVTableItemInfo& Table, const TRVTableLayoutRun& Run, int Row,
+                                int Col) {
     const size_t slot = static_cast<size_t>(Row * Table.ColCount() + Col);
     if (slot >= Run.Docs.size() || !Run.Docs[slot]) return {0, 0};
     const TRVTableCellData* cell = Table.Cells(Row, Col);

@@ -99,7 +99,8 @@ TSize RVFormatTable(TRVTableItemInfo& Table, TCustomRVFormattedData& Parent, int
 
 // The content origin of a cell relative to the table's top-left (padding and vertical alignment
 // included), from a run's results; nullptr-safe for covered slots (returns {0,0}).
-TPoint RVTableCellContentOrigin(const TRVTableItemInfo& Table, const TRVTableLayoutRun& Run, int Row, int Col);
+TPoint RVTableCellContentOrigin(const TRVTableItemInfo& Table, const TRVTableLayoutRun& Run, int Row,
+                                int Col);
 
 // The screen copy of a cell's document (its draw items place the cell's controls and jumps), or nullptr
 // before the table was formatted or for a covered slot.

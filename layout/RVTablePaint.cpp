@@ -88,7 +88,8 @@ void TTablePainter::PaintRules(const TRect& TR, int Headings, int First, int Las
         Cv.Pen().Color = ConvertBorder(T.VRuleColor, P.ColorMode);
         const int w = Sc.ScaleX(T.VRuleWidth);
         const int inset = hRules && T.HOutermostRule ? Sc.ScaleX(T.BorderWidth + T.BorderVSpacing / 2) : 0;
-        const int y1 = std::max(TR.Top + inset, Clip.Top - 1), y2 = std::min(TR.Bottom - inset, Clip.Bottom + 1);
+        const int y1 = std::max(TR.Top + inset, Clip.Top - 1),
+                  y2 = std::min(TR.Bottom - inset, Clip.Bottom + 1);
         auto rule = [&](int x) {
             for (int k = 0; k < w; ++k) Line(Cv, x - w / 2 + k, y1, x - w / 2 + k, y2);
         };
@@ -216,7 +217,8 @@ void TTablePainter::Paint(int Left, int Top, int Headings, int First, int Last, 
                 c = mc;
             }
         }
-        for (auto it = above.rbegin(); it != above.rend(); ++it) PaintCell(it->first, it->second, Left, Top, clip);
+        for (auto it = above.rbegin(); it != above.rend(); ++it)
+            PaintCell(it->first, it->second, Left, Top, clip);
     }
     const int cbwX = Sc.ScaleX(T.CellBorderWidth), cbwY = Sc.ScaleY(T.CellBorderWidth);
     auto paintRow = [&](int r, int dy) {
@@ -239,7 +241,8 @@ void TTablePainter::Paint(int Left, int Top, int Headings, int First, int Last, 
 
 }  // namespace
 
-void RVDrawTableBorder(TRVTableItemInfo& Table, const TRVScaleInfo& Sc, TCanvas& Cv, const TRVTableBorderParams& P) {
+void RVDrawTableBorder(TRVTableItemInfo& Table, const TRVScaleInfo& Sc, TCanvas& Cv,
+                       const TRVTableBorderParams& P) {
     TRect r = P.R;
     const TRect clip = Cv.ClipRect();
     if (!Meets(Rect(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1), clip)) return;
@@ -247,8 +250,8 @@ void RVDrawTableBorder(TRVTableItemInfo& Table, const TRVScaleInfo& Sc, TCanvas&
     const TRVBooleanRect& vis = P.Visible ? *P.Visible : allSides;
     if (Table.OnDrawBorder) {
         bool doDefault = true;
-        Table.OnDrawBorder(&Table, Cv, r.Left, r.Top, r.Right, r.Bottom, P.Width, P.LightColor, P.Color, P.BackColor,
-                           P.Style, P.Printing, vis, P.Row, P.Col, doDefault);
+        Table.OnDrawBorder(&Table, Cv, r.Left, r.Top, r.Right, r.Bottom, P.Width, P.LightColor, P.Color,
+                           P.BackColor, P.Style, P.Printing, vis, P.Row, P.Col, doDefault);
         if (!doDefault) return;
     }
     // Grid lines belong to editors; a viewer never shows them.
@@ -378,7 +381,13 @@ void RVPaintTable(TRVTableItemInfo& Table, TRVTableLayoutRun& Run, int Left, int
     const TRVTableItemFormattingInfo& f = Run.Fmt;
     TTablePainter painter(Table, Run, Canvas, Style, Params);
     const int rows = Table.RowCount();
-    if (rows == 0 || Table.ColCount() == 0 || f.RowTops.size() != static_cast<size_t>(rows)) {
+    const size_t slots = static_cast<size_t>(rows) * static_cast<size_t>(Table.ColCount());
+    // Results of another grid (the table changed since it was formatted) are not painted.
+    if (rows > 0 && Table.ColCount() > 0 &&
+        (f.RowTops.size() != static_cast<size_t>(rows) || Run.Boxes.size() != slots ||
+         Run.Docs.size() != slots))
+        return;
+    if (rows == 0 || Table.ColCount() == 0) {
         painter.Paint(Left, Top, 0, 0, -1, 0, f.TableHeight);
         return;
     }
@@ -400,8 +409,8 @@ void RVPaintTable(TRVTableItemInfo& Table, TRVTableLayoutRun& Run, int Left, int
     int y = Top;
     for (const TRVTablePrintPart& part : Run.Parts) {
         if (y < clip.Bottom && y + part.PartHeight > clip.Top) {
-            const int shift = f.RowTops[static_cast<size_t>(part.PartStartRow)] -
-                              f.RowTops[static_cast<size_t>(firstBody)];
+            const int shift =
+                f.RowTops[static_cast<size_t>(part.PartStartRow)] - f.RowTops[static_cast<size_t>(firstBody)];
             painter.Paint(Left, y, std::min(headings, part.PartStartRow), part.PartStartRow,
                           part.PartStartRow + part.PartRowCount - 1, shift, part.PartHeight);
         }
@@ -431,7 +440,8 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         if (p.Border.Style == rvbNone && p.Background.Color == clNone && !style.OnDrawParaBack) continue;
         TRect pr = Rect(sc.ScaleX(p.LeftIndent + std::min(0, p.FirstIndent)), d[i].Top,
                         Doc.TextWidth - sc.ScaleX(p.RightIndent), d[i].Top + d[i].Height + d[i].SpacingBelow);
-        for (int k = i + 1; k < d.Count() && !(d[k].ItemNo != d[k - 1].ItemNo && Doc.IsParagraphStart(d[k].ItemNo)); ++k)
+        for (int k = i + 1;
+             k < d.Count() && !(d[k].ItemNo != d[k - 1].ItemNo && Doc.IsParagraphStart(d[k].ItemNo)); ++k)
             pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
         const TRect cr = pr.Offset(X, Y);
         style.DrawParagraphBackground(Cv, paraNo, cr, P.ColorMode, P.Printing ? &res : nullptr);
@@ -452,7 +462,8 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
                 item->Paint(x, y, Cv, 0, style);
             } else if (TGraphic* picture = item->AsImage(); picture && !picture->Empty()) {
                 const int sp = item->GetBorderWidth();
-                const TRect r = Rect(x + sc.ScaleX(sp), y + sc.ScaleY(sp), x + sc.ScaleX(sp + item->GetImageWidth(&style)),
+                const TRect r = Rect(x + sc.ScaleX(sp), y + sc.ScaleY(sp),
+                                     x + sc.ScaleX(sp + item->GetImageWidth(&style)),
                                      y + sc.ScaleY(sp + item->GetImageHeight(&style)));
                 Cv.SaveClip();
                 Cv.IntersectClipRect(r);

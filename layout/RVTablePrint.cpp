@@ -76,7 +76,9 @@ void StartSplitting(const TRVTableItemInfo& T, TRVTableLayoutRun& Run) {
 // The print record of a table: its parts are the table's printed parts.
 class TRVTablePrintDrawItem : public TRVMultiDrawItemInfo {
 public:
-    TRVTablePrintDrawItem(const TRVTableItemInfo& T, TRVTableLayoutRun& Run) : FTable(T), FRun(Run) { Sync(); }
+    TRVTablePrintDrawItem(const TRVTableItemInfo& T, TRVTableLayoutRun& Run) : FTable(T), FRun(Run) {
+        Sync();
+    }
     bool CanStartAt(int y) const override { return RVTableCanStartAt(FTable, FRun, y); }
     bool SplitAt(int y) override {
         if (!RVTableSplitLastPart(FTable, FRun, y)) return false;
@@ -114,8 +116,8 @@ void PaintTableHook(TRVTableItemInfo& Table, int Left, int /*Right*/, int Top, T
     RVPaintTable(Table, *run, Left, Top, Canvas, Style, p);
 }
 
-std::unique_ptr<TRVDrawLineInfo> PrintingDrawItemHook(TRVTableItemInfo& Table, TCustomRVData*, const TRVStyle*,
-                                                      const TRVDeviceRes&) {
+std::unique_ptr<TRVDrawLineInfo> PrintingDrawItemHook(TRVTableItemInfo& Table, TCustomRVData*,
+                                                      const TRVStyle*, const TRVDeviceRes&) {
     auto* data = dynamic_cast<TRVTableLayoutData*>(Table.LayoutState.get());
     if (!data || !data->Print) return std::make_unique<TRVDrawLineInfo>();
     StartSplitting(Table, *data->Print);
@@ -158,8 +160,9 @@ bool RVTableSplitLastPart(const TRVTableItemInfo& T, TRVTableLayoutRun& Run, int
     int start = groups.Start(failing);
     if (failing <= s + 1 || start <= s) start = groups.End(s) + 1;
     if (start > last) return false;
-    const TRVTablePrintPart next{start, last - start + 1,
-                                 overhead + RowBottom(T, Run, last) - Run.Fmt.RowTops[static_cast<size_t>(start)]};
+    const TRVTablePrintPart next{
+        start, last - start + 1,
+        overhead + RowBottom(T, Run, last) - Run.Fmt.RowTops[static_cast<size_t>(start)]};
     part.PartRowCount = start - s;
     part.PartHeight = overhead + RowBottom(T, Run, start - 1) - Run.Fmt.RowTops[static_cast<size_t>(s)];
     Run.Parts.push_back(next);

@@ -11,12 +11,18 @@ namespace kvd {
 // Names
 
 const TEnumNames& RVTableOptionNames() {
-    static const TEnumNames names{"rvtoEditing",       "rvtoRowSizing",
-                                  "rvtoColSizing",     "rvtoRowSelect",
-                                  "rvtoColSelect",     "rvtoNoCellSelect",
-                                  "rvtoRTFSaveCellPixelBestWidth", "rvtoRTFAllowAutofit",
-                                  "rvtoHideGridLines", "rvtoOverlappingCorners",
-                                  "rvtoCellBelowBorders", "rvtoIgnoreContentWidth",
+    static const TEnumNames names{"rvtoEditing",
+                                  "rvtoRowSizing",
+                                  "rvtoColSizing",
+                                  "rvtoRowSelect",
+                                  "rvtoColSelect",
+                                  "rvtoNoCellSelect",
+                                  "rvtoRTFSaveCellPixelBestWidth",
+                                  "rvtoRTFAllowAutofit",
+                                  "rvtoHideGridLines",
+                                  "rvtoOverlappingCorners",
+                                  "rvtoCellBelowBorders",
+                                  "rvtoIgnoreContentWidth",
                                   "rvtoIgnoreContentHeight"};
     return names;
 }
@@ -133,7 +139,8 @@ void TRVTableCellData::SetBackgroundStyle(TRVItemBackgroundStyle Style) {
 }
 
 void TRVTableCellData::FreeBackgroundIfUnused() {
-    if (FBackground && FBackground->Style == rvbsColor && (!FBackground->Image || FBackground->Image->Empty()))
+    if (FBackground && FBackground->Style == rvbsColor &&
+        (!FBackground->Image || FBackground->Image->Empty()))
         FBackground.reset();
 }
 
@@ -141,7 +148,9 @@ const TPropertyTable* TRVTableCellData::PropertyTable() const {
     static const TPropertyTable table = TPropertyTable::Build<TRVTableCellData>([](auto& b) {
         b.Integer("Color", &TRVTableCellData::Color).Idents(ColorIdents()).Default(clNone);
         b.Integer("BorderColor", &TRVTableCellData::BorderColor).Idents(ColorIdents()).Default(clNone);
-        b.Integer("BorderLightColor", &TRVTableCellData::BorderLightColor).Idents(ColorIdents()).Default(clNone);
+        b.Integer("BorderLightColor", &TRVTableCellData::BorderLightColor)
+            .Idents(ColorIdents())
+            .Default(clNone);
         b.Integer("BestWidth", &TRVTableCellData::BestWidth).Default(0);
         b.Integer("BestHeight", &TRVTableCellData::BestHeight).Default(0);
         b.Object("VisibleBorders", &TRVTableCellData::VisibleBorders);
@@ -204,7 +213,8 @@ const TPropertyTable* TRVTableItemInfo::PropertyTable() const {
     using T = TRVTableItemInfo;
     static const TPropertyTable table = TPropertyTable::Build<T>([](auto& b) {
         b.Set("Options", RVTableOptionNames(), &T::Options).Default(RVTableDefaultOptions);
-        b.Set("PrintOptions", RVTablePrintOptionNames(), &T::PrintOptions).Default(RVTableDefaultPrintOptions);
+        b.Set("PrintOptions", RVTablePrintOptionNames(), &T::PrintOptions)
+            .Default(RVTableDefaultPrintOptions);
         b.Integer("BestWidth", &T::BestWidth).Default(0);
         b.Integer("Color", &T::Color).Idents(ColorIdents()).Default(clWindow);
         b.Enumeration(
@@ -223,7 +233,9 @@ const TPropertyTable* TRVTableItemInfo::PropertyTable() const {
         b.Object("VisibleBorders", &T::VisibleBorders);
         b.Integer("CellBorderWidth", &T::CellBorderWidth).Default(0);
         b.Integer("CellBorderColor", &T::CellBorderColor).Idents(ColorIdents()).Default(clWindowText);
-        b.Integer("CellBorderLightColor", &T::CellBorderLightColor).Idents(ColorIdents()).Default(clBtnHighlight);
+        b.Integer("CellBorderLightColor", &T::CellBorderLightColor)
+            .Idents(ColorIdents())
+            .Default(clBtnHighlight);
         b.Integer("CellPadding", &T::CellPadding).Default(1);
         b.Enumeration("CellBorderStyle", RVTableBorderStyleNames(), &T::CellBorderStyle).Default(rvtbLowered);
         b.Integer("VRuleWidth", &T::VRuleWidth).Default(0);
@@ -301,7 +313,8 @@ bool TRVTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowS
     for (int r = TopRow; r < TopRow + RowSpan; ++r)
         for (int c = LeftCol; c < LeftCol + ColSpan; ++c) {
             if (TRVTableCellData* cell = Cells(r, c)) {
-                if (c + cell->ColSpan > LeftCol + ColSpan || r + cell->RowSpan > TopRow + RowSpan) return false;
+                if (c + cell->ColSpan > LeftCol + ColSpan || r + cell->RowSpan > TopRow + RowSpan)
+                    return false;
                 continue;
             }
             int mr, mc;
@@ -313,6 +326,8 @@ bool TRVTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowS
             if (r != TopRow || c != LeftCol) FRows[static_cast<size_t>(r)]->FreeCell(c);
     main->ColSpan = ColSpan;
     main->RowSpan = RowSpan;
+    // The layout's copies of the freed cells go with them.
+    LayoutState.reset();
     Changed();
     return true;
 }
@@ -381,7 +396,8 @@ void TRVTableItemInfo::PaintFullWidth(int Left, int Right, int Top, TCanvas& Can
 std::unique_ptr<TRVDrawLineInfo> TRVTableItemInfo::CreatePrintingDrawItem(TCustomRVData* RVData,
                                                                           const TRVStyle* Style,
                                                                           const TRVDeviceRes& Device) {
-    if (auto create = RVTableLayoutHooks().CreatePrintingDrawItem) return create(*this, RVData, Style, Device);
+    if (auto create = RVTableLayoutHooks().CreatePrintingDrawItem)
+        return create(*this, RVData, Style, Device);
     return TRVFullLineItemInfo::CreatePrintingDrawItem(RVData, Style, Device);
 }
 

@@ -45,7 +45,7 @@ enum TRVTableOption {
 using TRVTablePrintOptions = uint8_t;
 enum TRVTablePrintOption { rvtoHalftoneBorders, rvtoRowsSplit, rvtoWhiteBackground };
 
-constexpr TRVTableOptions RVTableDefaultOptions = 0x1F;  // editing, row/col sizing, row/col select
+constexpr TRVTableOptions RVTableDefaultOptions = 0x1F;         // editing, row/col sizing, row/col select
 constexpr TRVTablePrintOptions RVTableDefaultPrintOptions = 3;  // halftone borders, rows split
 
 inline bool RVHasTableOption(TRVTableOptions Set, TRVTableOption O) { return (Set >> O) & 1; }

@@ -212,7 +212,8 @@ void ReadTableStream(TStream& Stream, TRVTableItemInfo& Table) {
 void RegisterTableRecords() {
     RegisterTableItemClass();
     SetRVFTableStreamReader([](TRVTableItemInfo& Table, TStream& Stream) { ReadTableStream(Stream, Table); });
-    RegisterRVFItemRecordWriter(rvikTable, [](TRVFOutput& Out, TCustomRVData& RVData, int ItemNo, int ParaNo) {
+    RegisterRVFItemRecordWriter(rvikTable, [](TRVFOutput& Out, TCustomRVData& RVData, int ItemNo,
+                                              int ParaNo) {
         auto& table = static_cast<TRVTableItemInfo&>(*RVData.GetItem(ItemNo));
         std::vector<std::string> props;
         table.GetExtraPropertyLines(props);

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TableLayout, SpanningCellWidensItsColumnsNarrowestFirst) {
     TTableEnv e;
     TRVTableItemInfo& t = e.AddTable(2, 2);
-    t.BestWidth = 1;  // as narrow as the content allows
+    t.BestWidth = 1;                                 // as narrow as the content allows
     TTableEnv::SetText(*t.Cells(1, 0), "ab");        // 16 pixels
     TTableEnv::SetText(*t.Cells(1, 1), "abcdefgh");  // 64 pixels
     ASSERT_TRUE(t.MergeCells(0, 0, 2, 1));
@@ -272,7 +272,7 @@ TEST(TablePaint, ColorBorderWithAHiddenSideIsDrawnAsLines) {
     t.VisibleBorders.Bottom = false;
     const auto log = PaintTableLog(t, e);
     EXPECT_FALSE(Has(log, "Rectangle(0,0,100,"));
-    EXPECT_TRUE(Has(log, "LineTo(0,0-100,0)"));  // top
+    EXPECT_TRUE(Has(log, "LineTo(0,0-100,0)"));                                         // top
     EXPECT_FALSE(Has(log, "LineTo(0," + std::to_string(t.Fmt.TableHeight - 1) + "-"));  // no bottom
 }
 
@@ -303,7 +303,8 @@ TEST(TablePaint, CellsFillTheirBackgroundAndShowTheirText) {
     const auto log = PaintTableLog(t, e);
     const TRVTableCellData& c = *t.Cells(0, 1);
     EXPECT_TRUE(Has(log, "FillRect(" + std::to_string(c.Left) + "," + std::to_string(c.Top)));
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& s) { return s.find("\"hi\"") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& s) { return s.find("\"hi\"") != std::string::npos; }));
 }
 
 TEST(TablePaint, RowsAboveTheClipAreNotVisited) {

@@ -52,10 +52,10 @@ struct TDocument {
 
 // What a table stream holds: the property names in order, and the cell list of "C".
 struct TStreamView {
-    std::vector<std::string> Names;     // the wrapper's properties, "C" included
-    std::vector<int64_t> Counts;        // R (and K) of "C"
+    std::vector<std::string> Names;          // the wrapper's properties, "C" included
+    std::vector<int64_t> Counts;             // R (and K) of "C"
     std::vector<std::pair<int, int>> Spans;  // (ColSpan, RowSpan) per listed cell
-    std::vector<std::string> CellNames; // properties of every TD, in order
+    std::vector<std::string> CellNames;      // properties of every TD, in order
 };
 
 TStreamView ViewStream(TRVTableItemInfo& T) {

@@ -47,13 +47,16 @@ TEST(TableRender, ThousandRowsPrintWithTheirHeadingOnEveryPage) {
         for (int r = 0; r <= 1000; ++r)
             for (int c = 0; c < 2; ++c) {
                 t->Cells(r, c)->Clear();
-                t->Cells(r, c)->AppendText(r == 0 ? (c == 0 ? "Heading" : "Value") : (c == 0 ? "Row" + std::to_string(r) : "v"),
-                                           0, 0, TRVTag());
+                t->Cells(r, c)->AppendText(
+                    r == 0 ? (c == 0 ? "Heading" : "Value") : (c == 0 ? "Row" + std::to_string(r) : "v"), 0,
+                    0, TRVTag());
             }
         data.AppendItem("", std::move(t));
         ASSERT_TRUE(data.SaveRVFToFile(doc, false, nullptr, nullptr, clNone));
     }
-    ASSERT_EQ(std::system((std::string(KVDTOOL_PATH) + " render " + doc + " " + pdf + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(
+        std::system((std::string(KVDTOOL_PATH) + " render " + doc + " " + pdf + " >/dev/null 2>&1").c_str()),
+        0);
     std::smatch m;
     const std::string info = Run("pdfinfo " + pdf);
     ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
@@ -68,7 +71,8 @@ TEST(TableRender, ThousandRowsPrintWithTheirHeadingOnEveryPage) {
         EXPECT_EQ(text.find("Heading", heading + 1), std::string::npos) << "page " << p;
         const std::regex row("Row(\\d+)");
         int onPage = 0;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator();
+             ++it) {
             EXPECT_LT(heading, static_cast<size_t>(it->position())) << "page " << p;
             EXPECT_EQ(std::stoi((*it)[1]), next) << "page " << p;
             ++next;

@@ -78,7 +78,8 @@ void AddOrderTable(TCustomRVData& Data) {
     edit->Font.Name = "Arial";
     edit->Font.SetSize(9);
     edit->SetBounds(0, 0, 120, 21);
-    t.Cells(3, 3)->AppendItem("RemarkEdit", std::make_unique<TRVControlItemInfo>(t.Cells(3, 3), std::move(edit), 0));
+    t.Cells(3, 3)->AppendItem("RemarkEdit",
+                              std::make_unique<TRVControlItemInfo>(t.Cells(3, 3), std::move(edit), 0));
     t.Cells(3, 3)->GetItem(1)->SetSameAsPrev(true);
     t.MergeCells(4, 0, 3, 1);
     CellText(*t.Cells(4, 0), tsStrong, "Total", psRight);

@@ -1,8 +1,8 @@
 // kvdgen: writes the sample documents of examples/ with the project's own RVF writer, and packs the
 // compressed ones and the secure message the way the viewer's Save as does.
 //
-//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv, note.stm, form.kvd and tables.kvd into
-//                        OUTDIR
+//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv, note.stm, form.kvd and
+//                        tables.kvd into OUTDIR
 #include <cstdio>
 #include <functional>
 #include <string>
