@@ -279,6 +279,7 @@ TEST(TableStream, HeaderAndFramingOfTheRecord) {
 }
 
 TEST(TableStream, CellListSkipsCoveredSlotsAndDefaultContent) {
+    RegisterDocumentClasses();  // cell documents are written with the RVF writer
     TRVTableItemInfo t(2, 2, nullptr);
     ASSERT_TRUE(t.MergeCells(0, 0, 2, 1));
     const TStreamView v = ViewStream(t);
@@ -395,6 +396,7 @@ TEST(TableStream, AGridLargerThanTheStreamCouldDescribeIsRefused) {
 }
 
 TEST(TableStream, RowRangeWritesTheHeadingRowsAndThePartRows) {
+    RegisterDocumentClasses();
     TRVTableItemInfo t(5, 1, nullptr);
     t.HeadingRowCount = 1;
     for (int r = 0; r < 5; ++r) {
@@ -417,8 +419,9 @@ TEST(TableStream, RowRangeWritesTheHeadingRowsAndThePartRows) {
 }
 
 TEST(TableStream, NestingDeeperThanAnyDocumentNeedsIsRefused) {
+    // Binary form: in text form every level doubles the size of the levels inside it.
     auto build = [](int Levels) {
-        TDocument doc;
+        TDocument doc(true);
         TCustomRVData* data = &doc.Data;
         for (int i = 0; i < Levels; ++i) {
             auto t = std::make_unique<TRVTableItemInfo>(1, 1, data);
@@ -428,7 +431,7 @@ TEST(TableStream, NestingDeeperThanAnyDocumentNeedsIsRefused) {
         }
         return doc.Save();
     };
-    TDocument ok, deep;
+    TDocument ok(true), deep(true);
     EXPECT_TRUE(ok.Load(build(10)));
     EXPECT_FALSE(deep.Load(build(80)));
 }

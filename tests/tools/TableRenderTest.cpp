@@ -18,7 +18,7 @@ using namespace kvd;
 
 namespace {
 
-std::string Run(const std::string& Cmd) {
+std::string Capture(const std::string& Cmd) {
     FILE* p = popen((Cmd + " 2>/dev/null").c_str(), "r");
     if (!p) return {};
     std::array<char, 4096> buf;
@@ -58,14 +58,14 @@ TEST(TableRender, ThousandRowsPrintWithTheirHeadingOnEveryPage) {
         std::system((std::string(KVDTOOL_PATH) + " render " + doc + " " + pdf + " >/dev/null 2>&1").c_str()),
         0);
     std::smatch m;
-    const std::string info = Run("pdfinfo " + pdf);
+    const std::string info = Capture("pdfinfo " + pdf);
     ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
     const int pages = std::stoi(m[1]);
     ASSERT_GT(pages, 10);
     int next = 1;
     for (int p = 1; p <= pages; ++p) {
         const std::string text =
-            Run("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " " + pdf + " -");
+            Capture("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " " + pdf + " -");
         const size_t heading = text.find("Heading");
         ASSERT_NE(heading, std::string::npos) << "page " << p;
         EXPECT_EQ(text.find("Heading", heading + 1), std::string::npos) << "page " << p;
