@@ -81,8 +81,7 @@ void TForm1::CreatePrintComponents() {
 void TForm1::CreateDocumentView() {
     RegisterDocumentClasses();
     ApplyMainWindowStyleSheet(RVStyle1);
-    ImageList1.SetName("ImageList1");
-    ImageList1.SetSize(23, 23);
+    SetUpMainWindowImageList(ImageList1);
     ZovaVave1.SetName("ZovaVave1");
     ZovaVave1.SetOptions(MainWindowViewOptions);
     ZovaVave1.SetRVFOptions(MainWindowRVFOptions);
@@ -179,7 +178,8 @@ void TForm1::CreatePages() {
     PageControl1->addTab(TabSheet2, "Print Preview");
     PageControl1->setTabVisible(1, false);
     PageControl1->setCurrentWidget(TabSheet1);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { RunCommand([this] { ScrollBar1Change(); }); });
+    connect(ScrollBar1, &QScrollBar::valueChanged, this,
+            [this] { RunCommand([this] { ScrollBar1Change(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this] { RunCommand([this] { PageControl1Change(); }); });
 }

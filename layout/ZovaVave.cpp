@@ -48,6 +48,7 @@ TCustomZovaVave::TCustomZovaVave(TComponent* Owner) : TRVScroller(Owner) {
 
 TCustomZovaVave::~TCustomZovaVave() {
     StopAutoScroll();
+    StopAnimation();
     // The items may still ask the view (control actions) while they go.
     FRVData->Clear();
     FRVData.reset();
@@ -72,6 +73,7 @@ void TCustomZovaVave::ClearTemporal() {
 
 void TCustomZovaVave::Clear() {
     ClearTemporal();
+    StopAnimation();
     FRVData->Clear();
 }
 
@@ -79,6 +81,7 @@ void TCustomZovaVave::Format() {
     if (FScrollStep == 0 || Designing) return;
     FRVData->Format();
     if (RVHas(FOptions, rvoFormatInvalidate)) Invalidate();
+    if (AnimationMode == rvaniOnFormat) StartAnimation();
 }
 
 void TCustomZovaVave::Reformat() {
@@ -243,31 +246,60 @@ void TCustomZovaVave::ApplyLayout(const TRVLayoutInfo& Layout) {
 bool TCustomZovaVave::LoadDocumentFile(const std::string& FileName) {
     TRVLayoutInfo layout;
     TColor color = Color;
-    const bool ok = FRVData->LoadRVFFromFile(FileName, color, &layout, nullptr);
+    const bool ok = FRVData->LoadRVFFromFile(FileName, color, &layout, &FBackground);
     ApplyLayout(layout);
     Color = color;
+    BackgroundChanged();
     return ok;
 }
 
 bool TCustomZovaVave::LoadDocumentStream(TStream& Stream) {
     TRVLayoutInfo layout;
     TColor color = Color;
-    const bool ok = FRVData->LoadRVFFromStream(Stream, color, &layout, nullptr);
+    const bool ok = FRVData->LoadRVFFromStream(Stream, color, &layout, &FBackground);
     ApplyLayout(layout);
     Color = color;
+    BackgroundChanged();
     return ok;
 }
 
 bool TCustomZovaVave::SaveDocumentFile(const std::string& FileName, bool SelectionOnly) {
     TRVLayoutInfo layout;
     FillLayout(*this, layout);
-    return FRVData->SaveRVFToFile(FileName, SelectionOnly, &layout, nullptr, Color);
+    return FRVData->SaveRVFToFile(FileName, SelectionOnly, &layout, &FBackground, Color);
 }
 
 bool TCustomZovaVave::SaveDocumentStream(TStream& Stream, bool SelectionOnly) {
     TRVLayoutInfo layout;
     FillLayout(*this, layout);
-    return FRVData->SaveRVFToStream(Stream, SelectionOnly, &layout, nullptr, Color);
+    return FRVData->SaveRVFToStream(Stream, SelectionOnly, &layout, &FBackground, Color);
+}
+
+// --- Background ------------------------------------------------------------------------------------------
+
+void TCustomZovaVave::SetBackgroundBitmap(const TGraphic* Value) {
+    if (Value == FBackground.Image.get()) return;
+    if (Value && Value->ClassName() != "TBitmap") {
+        // The view's background is a bitmap: other pictures are converted to one.
+        auto bmp = CreateGraphic("TBitmap");
+        bmp->Assign(*Value);
+        FBackground.Image = std::move(bmp);
+    } else {
+        FBackground.Image = Value ? Value->Clone() : CreateGraphic("TBitmap");
+    }
+    FBackground.ImageCopy.reset();
+    BackgroundChanged();
+}
+
+void TCustomZovaVave::SetBackgroundStyle(TBackgroundStyle Value) {
+    if (Value == FBackground.Style) return;
+    FBackground.Style = Value;
+    BackgroundChanged();
+}
+
+void TCustomZovaVave::BackgroundChanged() {
+    FFullRedraw = FBackground.ScrollRepaint();
+    if (RVHas(FOptions, rvoFormatInvalidate)) Invalidate();
 }
 
 // --- Window ------------------------------------------------------------------------------------------------
@@ -285,10 +317,12 @@ void TCustomZovaVave::CreateWnd() {
         FHPos = 0;
     }
     FBarsInitialised = true;
+    if (FAnimating) Peer()->StartTimer(rvAnimationTimerId, rvAnimationTimerInterval);
 }
 
 void TCustomZovaVave::DestroyWnd() {
     StopAutoScroll();
+    if (FAnimating) Peer()->StopTimer(rvAnimationTimerId);
     TRVScroller::DestroyWnd();
 }
 
@@ -336,6 +370,10 @@ void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 }
 
 void TCustomZovaVave::TimerTick(int Id) {
+    if (Id == rvAnimationTimerId) {
+        AdvanceAnimations(rvAnimationTimerInterval);
+        return;
+    }
     if (Id != rvAutoScrollTimerId || !Peer()) return;
     SetVPos(FVPos + FScrollDY, true);
     SetHPos(FHPos + FScrollDX);
@@ -495,9 +533,16 @@ void TCustomZovaVave::PaintTo(TCanvas& Canvas, const TRect& R) {
         m.ViewportOrg = {savedMapping.ViewportOrg.X + R.Left, savedMapping.ViewportOrg.Y + R.Top};
         Canvas.SetMapping(m);
     }
-    target.Brush().Color = ViewColor();
-    target.Brush().Style = bsSolid;
-    target.FillRect(Rect(0, 0, R.Width(), R.Height()));
+    // The background for R: the area is the client, the tiles of a scrolled style move with the document.
+    TRVBackgroundPaint back;
+    back.R = Rect(0, 0, R.Width(), R.Height());
+    back.Color = ViewColor();
+    back.AreaOrigin = TPoint{-R.Left, -R.Top};
+    back.W = ClientWidth();
+    back.H = ClientHeight();
+    back.ScrollX = FHPos;
+    back.ScrollY = DocumentTop();
+    FBackground.DrawBackground(target, back);
     try {
         PaintDocument(target, R);
     } catch (const std::exception& e) {

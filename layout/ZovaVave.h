@@ -10,6 +10,7 @@
 #include "layout/CRVFData.h"
 #include "layout/RVScroll.h"
 #include "model/CRVData.h"
+#include "model/RVBackground.h"
 #include "model/RVStyle.h"
 #include "platform/Raster.h"
 
@@ -38,6 +39,7 @@ extern const char* const RVDefaultDelimiters;
 constexpr int rvAutoScrollTimerId = 1;
 constexpr int rvAnimationTimerId = 2;
 constexpr int rvAutoScrollInterval = 100;
+constexpr int rvAnimationTimerInterval = 50;
 
 using TJumpEvent = std::function<void(TObject* Sender, int id)>;
 using TRVMouseMoveEvent = std::function<void(TObject* Sender, int id)>;
@@ -128,10 +130,25 @@ public:
     std::string Delimiters;
     TCPEventKind CPEventKind = cpeNone;
     TRVAnimationMode AnimationMode = rvaniManualStart;
+    // Animated pictures of the main document (GIF frames) move on the animation timer
+    // (rvAnimationTimerInterval) once started: by StartAnimation, or after each Format with
+    // rvaniOnFormat. Nothing moves with rvaniDisabled. Clear stops them.
+    void StartAnimation();
+    void StopAnimation();
+    bool Animating() const { return FAnimating; }
+    // Lets ElapsedMs of animation time pass and repaints the pictures whose frame changed.
+    void AdvanceAnimations(int ElapsedMs);
     int FirstJumpNo() const;
     void SetFirstJumpNo(int Value);
     // The view colour: Color unless clNone, else the style sheet's Color, else clWindow.
     TColor ViewColor() const;
+    // The background picture (always a bitmap object, possibly empty) and its placement. Setting either
+    // decides whether scrolling repaints the whole client area and repaints with rvoFormatInvalidate.
+    const TGraphic* BackgroundBitmap() const { return FBackground.Image.get(); }
+    void SetBackgroundBitmap(const TGraphic* Value);
+    TBackgroundStyle BackgroundStyle() const { return FBackground.Style; }
+    void SetBackgroundStyle(TBackgroundStyle Value);
+    const TRVBackground& Background() const { return FBackground; }
     // Whether the control is being designed (never in this program; painting then shows only a text).
     bool Designing = false;
 
@@ -228,6 +245,9 @@ private:
     int FScrollDX = 0, FScrollDY = 0;
     bool FAutoScrollTimer = false;
     TRVCPInfo* FLastReportedCP = nullptr;
+    TRVBackground FBackground{true};
+    bool FAnimating = false;
+    void BackgroundChanged();
 };
 
 class VAdudUrev : public TCustomZovaVave {

@@ -32,7 +32,8 @@ TRun RunTool(const std::string& Args) {
 }
 
 std::string WriteTemp(const std::string& Name, const std::string& Bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("kvd_dump_test_" + std::to_string(getpid()) + Name);
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kvd_dump_test_" + std::to_string(getpid()) + Name);
     std::ofstream(path, std::ios::binary) << Bytes;
     return path.string();
 }
@@ -51,7 +52,8 @@ TEST(JsonWriterTest, CommasKeysAndEscapes) {
     j.Key("c");
     j.String("\xC3\xA9\xFF");
     j.EndObject();
-    EXPECT_EQ(j.Text(), "{\"a\":-1,\"b\":[\"x\\\"\\\\\\n\\u0001\",true,null],\"c\":\"\xC3\xA9\xEF\xBF\xBD\"}");
+    EXPECT_EQ(j.Text(),
+              "{\"a\":-1,\"b\":[\"x\\\"\\\\\\n\\u0001\",true,null],\"c\":\"\xC3\xA9\xEF\xBF\xBD\"}");
 }
 
 TEST(DumpCommandTest, ContractKeysAndValues) {
@@ -76,12 +78,14 @@ TEST(DumpCommandTest, ContractKeysAndValues) {
     EXPECT_NE(o.find("\"layout\":null"), std::string::npos);
     EXPECT_NE(o.find("\"docProperties\":[\"a=\\r\\n\"]"), std::string::npos);
     EXPECT_NE(o.find("\"textStyles\":[\"Normal\"]"), std::string::npos);
-    EXPECT_NE(o.find("{\"kind\":\"text\",\"style\":0,\"para\":1,\"options\":0,\"text\":\"Hello\",\"tag\":\"t\","
-                     "\"hint\":\"tip\",\"checkpoint\":null}"),
-              std::string::npos);
-    EXPECT_NE(o.find("\"text\":\"\xC3\xA9t\xC3\xA9\",\"tag\":null,\"hint\":\"\",\"checkpoint\":{\"name\":\"Mark\","
-                     "\"raiseEvent\":true,\"persistent\":false,\"tag\":null}"),
-              std::string::npos);
+    EXPECT_NE(
+        o.find("{\"kind\":\"text\",\"style\":0,\"para\":1,\"options\":0,\"text\":\"Hello\",\"tag\":\"t\","
+               "\"hint\":\"tip\",\"checkpoint\":null}"),
+        std::string::npos);
+    EXPECT_NE(
+        o.find("\"text\":\"\xC3\xA9t\xC3\xA9\",\"tag\":null,\"hint\":\"\",\"checkpoint\":{\"name\":\"Mark\","
+               "\"raiseEvent\":true,\"persistent\":false,\"tag\":null}"),
+        std::string::npos);
     EXPECT_NE(o.find("\"break\":{\"color\":536870911,\"style\":0,\"width\":1}"), std::string::npos);
     EXPECT_NE(o.find("\"tabTextStyle\":2147483647"), std::string::npos);
     EXPECT_NE(o.find("\"pendingCheckpoint\":{\"name\":\"End\""), std::string::npos);
@@ -97,7 +101,8 @@ TEST(DumpCommandTest, IncompleteDocumentAndOptions) {
     const std::string path = WriteTemp("b.kvd", "-8 1 3\r\n0 1 5 0 0 0\r\nx\r\n");
     TRun r = RunTool("dump " + path);
     ASSERT_EQ(r.Status, 0);
-    EXPECT_NE(r.Out.find("\"complete\":false,\"warnings\":[\"rvrwUnknownStyle\"]"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("\"complete\":false,\"warnings\":[\"rvrwUnknownStyle\"]"), std::string::npos)
+        << r.Out;
     EXPECT_NE(r.Out.find("\"items\":[]"), std::string::npos);
     r = RunTool("dump " + path + " --rvf-options rvfoConvUnknownStylesToZero");
     EXPECT_NE(r.Out.find("\"complete\":true"), std::string::npos) << r.Out;
@@ -105,6 +110,65 @@ TEST(DumpCommandTest, IncompleteDocumentAndOptions) {
     EXPECT_NE(RunTool("dump " + path + " --rvf-options rvfoNoSuchOption").Status, 0);
     EXPECT_NE(RunTool("dump " + path + ".missing").Status, 0);
     std::filesystem::remove(path);
+}
+
+// A 24-bit BMP of W x H pixels, all of one colour (blue, green, red bytes).
+std::string SolidBmp(int W, int H, uint8_t B, uint8_t G, uint8_t R) {
+    const int stride = (W * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + stride * H;
+    std::string s(size, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
+    };
+    s[0] = 'B', s[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, W);
+    put32(22, H);
+    s[26] = 1, s[28] = 24;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            s[54 + y * stride + x * 3] = char(B);
+            s[54 + y * stride + x * 3 + 1] = char(G);
+            s[54 + y * stride + x * 3 + 2] = char(R);
+        }
+    return s;
+}
+
+std::string Hex(const std::string& Bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : Bytes) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+// Bullets and hotspots find the main window's image list (a document with one used to fail to open), and a
+// picture reports the size it shows: its width/height properties when set, else its own.
+TEST(DumpCommandTest, BulletsHotspotsAndPictureSizes) {
+    const std::string bmp = Hex(SolidBmp(4, 2, 0, 0, 255));
+    const std::string doc =
+        "-8 1 3\r\n"
+        "-6 1 0 0 0 0 0 15\r\nb\r\n"
+        "-4 1 0 1 0 0 0 3 19\r\nh\r\n"
+        "-3 5 0 1 0 0 0\r\nsized\r\nTBitmap\r\nwidth=40\r\nheight=30\r\n" +
+        bmp +
+        "\r\n"
+        "-3 3 0 1 0 0 0\r\nnatural\r\nTBitmap\r\n" +
+        bmp + "\r\n";
+    const std::string path = WriteTemp("pics.kvd", doc);
+    const TRun r = RunTool("dump " + path);
+    ASSERT_EQ(r.Status, 0);
+    const std::string& o = r.Out;
+    EXPECT_NE(o.find("\"complete\":true"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"warnings\":[]"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"kind\":\"bullet\""), std::string::npos) << o;
+    EXPECT_NE(o.find("\"imageIndex\":15"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"imageIndex\":3,\"hotImageIndex\":19"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"text\":\"sized\""), std::string::npos) << o;
+    EXPECT_NE(o.find("\"class\":\"TBitmap\",\"width\":40,\"height\":30"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"class\":\"TBitmap\",\"width\":4,\"height\":2"), std::string::npos) << o;
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ struct TReadDocument {
 
     explicit TReadDocument(const TDumpArgs& Args) {
         RegisterDocumentControlClasses();
-        ImageList1.SetSize(23, 23);
+        SetUpMainWindowImageList(ImageList1);
         ApplyMainWindowDocumentSettings(Host, Style, &ImageList1);
         Host.SetRVFOptions(Host.RVFOptions() | Args.ExtraOptions);
         Data.SetHost(&Host);
@@ -160,16 +160,26 @@ void Checkpoint(TJsonWriter& J, const TRVCPInfo* CP) {
 const char* KindName(const TCustomRVItemInfo* Item) {
     if (Item->StyleNo >= 0) return "text";
     switch (Item->StyleNo) {
-        case rvikBreak: return "break";
-        case rvikPicture: return "picture";
-        case rvikHotPicture: return "hotpicture";
-        case rvikHotspot: return "hotspot";
-        case rvikControl: return "control";
-        case rvikBullet: return "bullet";
-        case rvikListMarker: return "marker";
-        case rvikTab: return "tab";
-        case rvikTable: return "table";
-        default: return "other";
+        case rvikBreak:
+            return "break";
+        case rvikPicture:
+            return "picture";
+        case rvikHotPicture:
+            return "hotpicture";
+        case rvikHotspot:
+            return "hotspot";
+        case rvikControl:
+            return "control";
+        case rvikBullet:
+            return "bullet";
+        case rvikListMarker:
+            return "marker";
+        case rvikTab:
+            return "tab";
+        case rvikTable:
+            return "table";
+        default:
+            return "other";
     }
 }
 
@@ -215,10 +225,18 @@ void Items(TJsonWriter& J, TCustomRVData& D) {
                 J.String(pic->Image->ClassName());
             else
                 J.Null();
+            // The size the item shows: its width/height properties when set, else the picture's own.
             J.Key("width");
-            J.Int(pic->Image ? pic->Image->Width() : 0);
+            J.Int(pic->Image ? pic->GetImageWidth(nullptr) : 0);
             J.Key("height");
-            J.Int(pic->Image ? pic->Image->Height() : 0);
+            J.Int(pic->Image ? pic->GetImageHeight(nullptr) : 0);
+        } else if (auto* bullet = dynamic_cast<TRVBulletItemInfo*>(item)) {
+            J.Key("imageIndex");
+            J.Int(bullet->ImageIndex);
+            if (auto* hotspot = dynamic_cast<TRVHotspotItemInfo*>(item)) {
+                J.Key("hotImageIndex");
+                J.Int(hotspot->HotImageIndex);
+            }
         } else if (auto* ctl = dynamic_cast<TRVControlItemInfo*>(item)) {
             J.Key("class");
             J.String(ctl->Control() ? ctl->Control()->ClassName() : std::string());
@@ -383,9 +401,10 @@ std::string DumpJson(TReadDocument& Doc) {
     } else {
         const TRVLayoutInfo& l = Doc.Layout;
         J.BeginObject();
-        const std::pair<const char*, int> fields[] = {{"leftMargin", l.LeftMargin},     {"rightMargin", l.RightMargin},
-                                                      {"topMargin", l.TopMargin},       {"bottomMargin", l.BottomMargin},
-                                                      {"minTextWidth", l.MinTextWidth}, {"maxTextWidth", l.MaxTextWidth}};
+        const std::pair<const char*, int> fields[] = {
+            {"leftMargin", l.LeftMargin},     {"rightMargin", l.RightMargin},
+            {"topMargin", l.TopMargin},       {"bottomMargin", l.BottomMargin},
+            {"minTextWidth", l.MinTextWidth}, {"maxTextWidth", l.MaxTextWidth}};
         for (const auto& [name, value] : fields) {
             J.Key(name);
             J.Int(value);
@@ -411,11 +430,13 @@ std::string DumpJson(TReadDocument& Doc) {
     J.EndArray();
     J.Key("textStyles");
     J.BeginArray();
-    for (int i = 0; i < Doc.Style.TextStyles().Count(); ++i) J.String(ToUtf8(Doc.Style.TextStyles()[i].StyleName));
+    for (int i = 0; i < Doc.Style.TextStyles().Count(); ++i)
+        J.String(ToUtf8(Doc.Style.TextStyles()[i].StyleName));
     J.EndArray();
     J.Key("paraStyles");
     J.BeginArray();
-    for (int i = 0; i < Doc.Style.ParaStyles().Count(); ++i) J.String(ToUtf8(Doc.Style.ParaStyles()[i].StyleName));
+    for (int i = 0; i < Doc.Style.ParaStyles().Count(); ++i)
+        J.String(ToUtf8(Doc.Style.ParaStyles()[i].StyleName));
     J.EndArray();
     J.Key("textStyleProps");
     J.BeginArray();
