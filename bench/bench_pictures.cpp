@@ -43,8 +43,9 @@ std::unique_ptr<TGraphic> Picture(int I) {
     TRasterImage img(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            img.SetPixel(x, y, 0xFF000000u | uint32_t((x + I) & 0xFF) << 16 | uint32_t((y * 2 + I) & 0xFF) << 8 |
-                                   uint32_t((x ^ y ^ I) & 0xFF));
+            img.SetPixel(x, y,
+                         0xFF000000u | uint32_t((x + I) & 0xFF) << 16 | uint32_t((y * 2 + I) & 0xFF) << 8 |
+                             uint32_t((x ^ y ^ I) & 0xFF));
     std::unique_ptr<TStoredGraphic> g;
     switch (I % 4) {
         case 0:
@@ -145,12 +146,12 @@ BENCHMARK(BM_OpenDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_WheelNotchTopToBottom(benchmark::State& state) {
     App();
     const bool pictures = state.range(0) != 0;
-    const size_t oldBudget = SetDecodedImageBudget(state.range(0) == 2 ? size_t(8) << 20 : kDefaultDecodedImageBudget);
+    const size_t oldBudget =
+        SetDecodedImageBudget(state.range(0) == 2 ? size_t(8) << 20 : kDefaultDecodedImageBudget);
     TOpened opened(pictures);
     // One pass first: every picture decoded once (what a reader scrolling through pays).
     opened.View.SetVPos(0, false);
-    do
-        opened.Notch();
+    do opened.Notch();
     while (opened.View.VPos() != 0 && opened.View.VPos() < opened.View.AreaHeight() - opened.View.VPage());
     for (auto _ : state) opened.Notch();
     state.counters["cacheMiB"] = double(DecodedImageBytes()) / (1 << 20);

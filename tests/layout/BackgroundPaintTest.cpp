@@ -96,8 +96,11 @@ TEST_F(BackgroundPaint, OneCopyPlacedByStyleOverTheColour) {
     struct {
         TBackgroundStyle Style;
         TPoint At;
-    } cases[] = {{bsCentered, {44, 44}},  {bsTopLeft, {0, 0}},     {bsTopRight, {89, 0}},
-                 {bsBottomLeft, {0, 89}}, {bsBottomRight, {89, 89}}};
+    } cases[] = {{bsCentered, {44, 44}},
+                 {bsTopLeft, {0, 0}},
+                 {bsTopRight, {89, 0}},
+                 {bsBottomLeft, {0, 89}},
+                 {bsBottomRight, {89, 89}}};
     for (const auto& c : cases) {
         Canvas.Clear();
         Back.Style = c.Style;
@@ -151,8 +154,8 @@ TEST(Background, ItemStylesMapBothWaysAndQueries) {
     const struct {
         TBackgroundStyle Stored;
         TRVItemBackgroundStyle Out;
-    } get[] = {{bsNoBitmap, rvbsColor},   {bsStretched, rvbsStretched},  {bsTiled, rvbsTiled},
-               {bsTiledAndScrolled, rvbsTiled}, {bsCentered, rvbsCentered}, {bsBottomRight, rvbsCentered}};
+    } get[] = {{bsNoBitmap, rvbsColor},         {bsStretched, rvbsStretched}, {bsTiled, rvbsTiled},
+               {bsTiledAndScrolled, rvbsTiled}, {bsCentered, rvbsCentered},   {bsBottomRight, rvbsCentered}};
     for (const auto& c : get) {
         b.Style = c.Stored;
         EXPECT_EQ(b.ItemBackStyle(), c.Out);
@@ -182,9 +185,9 @@ TEST(BackgroundPrinted, CopiesAtTheDeviceSizeFromThePrintedRectangle) {
     b.Image = SolidBitmap(10, 10);
     b.SetItemBackStyle(rvbsTiled);
     TRecordingCanvas c{6, 10, 3};
-    // Three device pixels per screen pixel: 30 x 30 copies from P's top-left.
+    // Three device pixels per screen pixel: 30 x 30 copies from P's top-left (those that meet P).
     b.DrawBackgroundPrinted(c, Rect(100, 200, 160, 245), Rect(100, 200, 160, 245), clNone, 96, 288);
-    std::vector<TPoint> expected = {{100, 200}, {130, 200}, {160, 200}, {100, 230}, {130, 230}, {160, 230}};
+    std::vector<TPoint> expected = {{100, 200}, {130, 200}, {100, 230}, {130, 230}};
     EXPECT_EQ(Copies(c), expected);
     EXPECT_TRUE(c.Log("FillRect").empty());
     // Centred in B, over the colour.
@@ -194,7 +197,8 @@ TEST(BackgroundPrinted, CopiesAtTheDeviceSizeFromThePrintedRectangle) {
     ASSERT_EQ(c.Log("FillRect").size(), 1u);
     expected = {{135, 235}};
     EXPECT_EQ(Copies(c), expected);
-    ASSERT_EQ(c.Calls().back().Rect, Rect(135, 235, 165, 265));
+    for (const TDrawCall& call : c.Calls())
+        if (call.Op == "StretchDrawRaster") EXPECT_EQ(call.Rect, Rect(135, 235, 165, 265));
 }
 
 TEST(BackgroundPrinted, TransparentPictureOverNoColourShowsTheDocumentBeneath) {

@@ -53,14 +53,14 @@ std::string RedRectangleWmf() {
         Put16(records, Function);
         for (uint16_t p : Params) Put16(records, p);
     };
-    record(0x020B, {0, 0});                 // SetWindowOrg(0, 0)
-    record(0x020C, {50, 100});              // SetWindowExt(100, 50)
+    record(0x020B, {0, 0});                  // SetWindowOrg(0, 0)
+    record(0x020C, {50, 100});               // SetWindowExt(100, 50)
     record(0x02FC, {0, 0x00FF, 0x0000, 0});  // CreateBrushIndirect(solid, red)
-    record(0x012D, {0});                    // SelectObject(brush)
-    record(0x02FA, {5, 0, 0, 0, 0});        // CreatePenIndirect(null pen)
-    record(0x012D, {1});                    // SelectObject(pen)
-    record(0x041B, {50, 100, 0, 0});        // Rectangle(0, 0, 100, 50)
-    record(0x0000, {});                     // end
+    record(0x012D, {0});                     // SelectObject(brush)
+    record(0x02FA, {5, 0, 0, 0, 0});         // CreatePenIndirect(null pen)
+    record(0x012D, {1});                     // SelectObject(pen)
+    record(0x041B, {50, 100, 0, 0});         // Rectangle(0, 0, 100, 50)
+    record(0x0000, {});                      // end
     const uint32_t words = 9 + uint32_t(records.size() / 2);
     Put16(s, 1), Put16(s, 9), Put16(s, 0x300);
     Put32(s, words);
@@ -87,8 +87,8 @@ std::string RedRectangleEmf() {
     std::string s;
     Put32(s, 1);
     Put32(s, 88);
-    for (int v : {0, 0, 99, 49}) Put32(s, v);        // bounds
-    for (int v : {0, 0, 3125, 1562}) Put32(s, v);    // frame
+    for (int v : {0, 0, 99, 49}) Put32(s, v);      // bounds
+    for (int v : {0, 0, 3125, 1562}) Put32(s, v);  // frame
     Put32(s, 0x464D4520u);
     Put32(s, 0x10000);
     Put32(s, uint32_t(88 + records.size()));
@@ -121,9 +121,7 @@ protected:
     TRVStyle Style;
 };
 
-bool Reddish(uint32_t p) {
-    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
-}
+bool Reddish(uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60; }
 
 TEST_F(PictureDraw, EveryRasterFormatLandsInsideTheSpacing) {
     const TRasterImage card = TestCard(false);  // 4 x 3: red, green, blue, white / ...
@@ -200,8 +198,8 @@ TEST_F(PictureDraw, MetafilesArePlayedNotPlaceholders) {
         item.ImageHeight = 60;
         const TRasterImage r = PaintItem(item);
         for (TPoint p : {TPoint{15, 15}, TPoint{70, 40}, TPoint{125, 65}})
-            EXPECT_TRUE(Reddish(r.Pixel(p.X, p.Y))) << c.Name << " " << p.X << "," << p.Y << " " << std::hex
-                                                    << r.Pixel(p.X, p.Y);
+            EXPECT_TRUE(Reddish(r.Pixel(p.X, p.Y)))
+                << c.Name << " " << p.X << "," << p.Y << " " << std::hex << r.Pixel(p.X, p.Y);
         EXPECT_EQ(r.Pixel(135, 40), 0xFFFFFFFFu) << c.Name;
         EXPECT_EQ(r.Pixel(70, 75), 0xFFFFFFFFu) << c.Name;
     }
@@ -310,7 +308,8 @@ TEST_F(PictureDraw, OnFormatStartsAndDisabledNeverDoes) {
         view.SetStyle(&style);
         view.AnimationMode = mode;
         view.WindowCreated(&peer);
-        auto item = std::make_unique<TRVGraphicItemInfo>(nullptr, Load<TGIFImage>(MakeGif(6, 6, 2, false)), 0);
+        auto item =
+            std::make_unique<TRVGraphicItemInfo>(nullptr, Load<TGIFImage>(MakeGif(6, 6, 2, false)), 0);
         item->ParaNo = 0;
         view.RVData().AppendItem("anim", std::move(item));
         view.Format();

@@ -167,8 +167,8 @@ std::string HalvesBmp() {
 // The page printed to PDF and read back at 96 dpi: the tiled background repeats every 20 pixels, the
 // picture's size on paper (125 printer pixels at 600 dpi), red half then blue half, across the print area.
 TEST_F(RenderCommandTest, TiledBackgroundIsPrintedAtThePicturesSizeOnPaper) {
-    const std::string doc = "-8 1 3\r\n-7 2 0 0 0 0 2 16777215\r\nTBitmap\r\n" + HalvesBmp() +
-                            "\r\n0 1 0 0 0 0\r\nx\r\n";
+    const std::string doc =
+        "-8 1 3\r\n-7 2 0 0 0 0 2 16777215\r\nTBitmap\r\n" + HalvesBmp() + "\r\n0 1 0 0 0 0\r\nx\r\n";
     const std::string kvd = (Dir / "back.kvd").string(), pdf = (Dir / "back.pdf").string();
     std::ofstream(kvd, std::ios::binary) << doc;
     ASSERT_EQ(Render(kvd + " " + pdf), 0);
