@@ -79,8 +79,8 @@ TEST(ViewWelcomeScreenshot, TextWhereTheLayoutPutsItAndBackgroundElsewhere) {
     // Left of the right-aligned line, on the same line, is background only.
     EXPECT_EQ(DarkPixels(shot, Rect(0, r.Top, r.Left - 1, r.Bottom)), 0);
     EXPECT_GT(r.Left, shot.width() / 3);
-    // The page background is the window colour.
-    EXPECT_EQ(shot.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    // The page background is the document's tiled paper picture (its pale tone at (1, 1)).
+    EXPECT_EQ(shot.pixel(1, 1) & 0xFFFFFF, 0xFBF8F0u);
 }
 
 }  // namespace

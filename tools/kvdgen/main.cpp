@@ -157,12 +157,12 @@ TRasterImage MakePaperTile() {
 
 void BuildWelcome(TCustomRVData& Data) {
     TBuilder b{Data};
+    b.Para(psCentered, tsHeading, "Welcome to the Kvd Document Viewer");
     auto logo = std::make_unique<TBitmap>();
     logo->SetRaster(MakeLogo());
     auto picture = std::make_unique<TRVGraphicItemInfo>(&Data, std::move(logo), 0);
     picture->ParaNo = psCentered;
     Data.AppendItem("logo", std::move(picture));
-    b.Para(psCentered, tsHeading, "Welcome to the Kvd Document Viewer");
     b.Para(psLeft, tsNormal, "This document was written by ");
     b.More(tsCode, "kvdgen");
     b.More(tsNormal, ", the sample generator of the project, with the project's own RVF writer. It shows ");
@@ -172,7 +172,7 @@ void BuildWelcome(TCustomRVData& Data) {
     b.More(tsNormal, " and a link to a named place further down: ");
     b.More(tsJump, "jump to the details", "#details");
     b.More(tsNormal,
-           ". Pictures are drawn as well: the logo above is a bitmap, and the page behind the text "
+           ". Pictures are drawn as well: the logo under the heading is a bitmap, and the page behind the text "
            "is a small picture repeated, the document's background.");
 
     b.Para(psLeft, tsSubheading, "Paragraph styles");
