@@ -3,8 +3,6 @@
 // with the document, painted behind it, repainting everything on scroll when it does not move with it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "model/RVBackground.h"
@@ -12,26 +10,14 @@
 #include "platform/JpegImage.h"
 #include "platform/PngImage.h"
 #include "platform/Streams.h"
-#include "platform/qt/QtCanvas.h"
 #include "rvf/MainWindowSettings.h"
 #include "tests/layout/ViewTestPeer.h"
 #include "tests/platform/GraphicsTestImages.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestCanvas.h"
 
 namespace kvd::test {
 namespace {
-
-// Canvases on images (the printed copies over the document beneath are composed on one).
-void EnsureImageCanvases() {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "test_layout";
-        static char* argv[] = {arg0, nullptr};
-        new QApplication(argc, argv);
-    }
-    qt::InstallQtCanvasSupport();
-}
 
 std::unique_ptr<TBitmap> SolidBitmap(int W, int H, uint32_t Argb = 0xFF102030u) {
     auto bmp = std::make_unique<TBitmap>();
@@ -202,7 +188,7 @@ TEST(BackgroundPrinted, CopiesAtTheDeviceSizeFromThePrintedRectangle) {
 }
 
 TEST(BackgroundPrinted, TransparentPictureOverNoColourShowsTheDocumentBeneath) {
-    EnsureImageCanvases();
+    QtTestApp();  // canvases on images: the copies over the document beneath are composed on one
     TRVBackground b;
     b.Image = SolidBitmap(10, 10, 0xFF0000FFu);
     b.Image->SetTransparent(true);  // automatic: the bottom-left colour, so the whole picture is clear

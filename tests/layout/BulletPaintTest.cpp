@@ -2,34 +2,19 @@
 // image of a hovered hotspot, half blended with the selection colour when selected, scaled on paper.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "model/RVItem.h"
 #include "model/RVStyle.h"
 #include "platform/Canvas.h"
 #include "platform/ImgList.h"
-#include "platform/qt/QtCanvas.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd::test {
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "test_layout";
-        static char* argv[] = {arg0, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 class BulletPaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApp();
-        qt::InstallQtCanvasSupport();
+        QtTestApp();
         List.SetSize(4, 4);
         // Image 0 blue, image 1 green; each transparent in its top-left pixel.
         for (uint32_t c : {0xFF0000FFu, 0xFF00FF00u}) {

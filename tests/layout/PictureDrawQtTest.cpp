@@ -3,8 +3,6 @@
 // substitute for a damaged body, and a GIF animation that moves on the view's timer.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "model/RVItem.h"
@@ -15,25 +13,14 @@
 #include "platform/JpegImage.h"
 #include "platform/PngImage.h"
 #include "platform/Streams.h"
-#include "platform/qt/QtCanvas.h"
 #include "rvf/MainWindowSettings.h"
 #include "rvf/RVFReader.h"
 #include "tests/layout/ViewTestPeer.h"
 #include "tests/platform/GraphicsTestImages.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd::test {
 namespace {
-
-void EnsureApp() {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "test_layout";
-        static char* argv[] = {arg0, nullptr};
-        new QApplication(argc, argv);
-    }
-    qt::InstallQtCanvasSupport();
-}
 
 // A placeable Windows metafile of 100 x 50 units at 1440 units per inch (67 x 33 pixels), filled with a
 // red rectangle without outline.
@@ -108,7 +95,7 @@ std::unique_ptr<TGraphic> Load(const std::string& Bytes) {
 
 class PictureDraw : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApp(); }
+    void SetUp() override { QtTestApp(); }
     // The item painted at (10, 10) on a white 200 x 120 image.
     TRasterImage PaintItem(TRVGraphicItemInfo& Item) {
         TRasterImage target(200, 120, 0xFFFFFFFFu);

@@ -11,21 +11,10 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtScrollerWidget.h"
 #include "rvf/MainWindowSettings.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd {
 namespace {
-
-QApplication* App() {
-    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance());
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_layout";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
 
 bool IsDark(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 3 * 128; }
 
@@ -39,8 +28,7 @@ int DarkPixels(const QImage& Image, const TRect& R) {
 }
 
 TEST(ViewWelcomeScreenshot, TextWhereTheLayoutPutsItAndBackgroundElsewhere) {
-    if (!App()) GTEST_SKIP() << "another suite made a QGuiApplication in this process";
-    qt::InstallQtCanvasSupport();
+    test::QtTestApp();
     RegisterDocumentClasses();
     TRVStyle style;
     ApplyMainWindowStyleSheet(style);
@@ -79,8 +67,8 @@ TEST(ViewWelcomeScreenshot, TextWhereTheLayoutPutsItAndBackgroundElsewhere) {
     // Left of the right-aligned line, on the same line, is background only.
     EXPECT_EQ(DarkPixels(shot, Rect(0, r.Top, r.Left - 1, r.Bottom)), 0);
     EXPECT_GT(r.Left, shot.width() / 3);
-    // The page background is the document's tiled paper picture (its pale tone at (1, 1)).
-    EXPECT_EQ(shot.pixel(1, 1) & 0xFFFFFF, 0xFBF8F0u);
+    // The page background is the window colour.
+    EXPECT_EQ(shot.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace

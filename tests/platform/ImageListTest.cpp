@@ -8,7 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/ImgList.h"
 #include "platform/qt/QtCanvas.h"
-#include "tests/platform/QtTestApp.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd::test {
 namespace {
@@ -56,8 +56,7 @@ TEST(BuiltinImages, ShapesLandWhereTheirNamesSay) {
 class ImageListDraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureQtApp();
-        qt::InstallQtCanvasSupport();
+        QtTestApp();
     }
     // Draws with Fn on a white image of W x H and returns it.
     template <class F>

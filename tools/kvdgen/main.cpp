@@ -1,30 +1,26 @@
 // kvdgen: writes the sample documents of examples/ with the project's own RVF writer, and packs the
 // compressed ones and the secure message the way the viewer's Save as does.
 //
-//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv and note.stm into OUTDIR
-#include <algorithm>
+//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv, note.stm and form.kvd into OUTDIR
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "container/DocumentContainers.h"
+
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
-#include "model/RVItem.h"
 #include "model/RVStyle.h"
 #include "platform/CodePages.h"
-#include "platform/Graphics.h"
 #include "platform/SafeFile.h"
 #include "rvf/RVFWriter.h"
+#include "tools/kvdgen/Samples.h"
 
 using namespace kvd;
 
 namespace {
 
-// Text styles of the welcome document, by index.
-enum { tsNormal, tsHeading, tsSubheading, tsEmphasis, tsJump, tsUnicode, tsCode, tsStrong };
-// Paragraph styles.
-enum { psLeft, psCentered, psIndented, psRight, psQuote, psChapter, psKept };
+using namespace kvd::samples;
 
 // The main window's view writes documents with these options: bodies, binary form, background, styles,
 // layout and document properties.
@@ -119,50 +115,9 @@ struct TBuilder {
     }
 };
 
-// The viewer's logo, drawn here: a blue badge holding a page with a folded corner and lines of text.
-TRasterImage MakeLogo() {
-    constexpr int w = 96, h = 64;
-    TRasterImage img(w, h);
-    auto inRoundRect = [](int x, int y, int l, int t, int r, int b, int rad) {
-        const int cx = std::clamp(x, l + rad, r - rad), cy = std::clamp(y, t + rad, b - rad);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= rad * rad && x >= l && x <= r && y >= t && y <= b;
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!inRoundRect(x, y, 0, 0, w - 1, h - 1, 12)) continue;
-            // The badge: blue, lighter towards the top.
-            const uint32_t shade = uint32_t(40 + 60 * (h - y) / h);
-            uint32_t c = 0xFF000000u | (shade / 3) << 16 | (shade + 40) << 8 | 0xD0;
-            // The page: white, its top-right corner folded.
-            const bool page = x >= 30 && x <= 66 && y >= 8 && y <= 56 && !(x > 56 && y < 8 + (x - 56));
-            const bool fold = x > 56 && x <= 66 && y >= 8 && y <= 18 && y >= 8 + (x - 56);
-            if (page) c = 0xFFFFFFFFu;
-            if (fold) c = 0xFFC8D2E6u;
-            // Lines of text on the page.
-            if (page && x >= 35 && x <= 61 && y >= 22 && y <= 50 && (y - 22) % 6 < 2 && !(y >= 46 && x > 50))
-                c = 0xFF3C4E78u;
-            img.SetPixel(x, y, c);
-        }
-    return img;
-}
-
-// The page background: a pale paper tone with a faint diagonal grain, tiled.
-TRasterImage MakePaperTile() {
-    constexpr int n = 32;
-    TRasterImage img(n, n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) img.SetPixel(x, y, (x + y) % 8 == 0 ? 0xFFF4EFE2u : 0xFFFBF8F0u);
-    return img;
-}
-
 void BuildWelcome(TCustomRVData& Data) {
     TBuilder b{Data};
     b.Para(psCentered, tsHeading, "Welcome to the Kvd Document Viewer");
-    auto logo = std::make_unique<TBitmap>();
-    logo->SetRaster(MakeLogo());
-    auto picture = std::make_unique<TRVGraphicItemInfo>(&Data, std::move(logo), 0);
-    picture->ParaNo = psCentered;
-    Data.AppendItem("logo", std::move(picture));
     b.Para(psLeft, tsNormal, "This document was written by ");
     b.More(tsCode, "kvdgen");
     b.More(tsNormal, ", the sample generator of the project, with the project's own RVF writer. It shows ");
@@ -171,9 +126,7 @@ void BuildWelcome(TCustomRVData& Data) {
     b.More(tsStrong, "paragraph styles");
     b.More(tsNormal, " and a link to a named place further down: ");
     b.More(tsJump, "jump to the details", "#details");
-    b.More(tsNormal,
-           ". Pictures are drawn as well: the logo under the heading is a bitmap, and the page behind the text "
-           "is a small picture repeated, the document's background.");
+    b.More(tsNormal, ".");
 
     b.Para(psLeft, tsSubheading, "Paragraph styles");
     b.Para(psIndented, tsNormal,
@@ -208,14 +161,15 @@ void BuildWelcome(TCustomRVData& Data) {
     b.Para(psCentered, tsEmphasis, "End of the welcome document.");
 }
 
+
 // A document of several printed pages for the preview and printing: chapters whose headings keep with
 // their first paragraph, paragraphs kept together, and a chapter that starts on a new page.
 void BuildHandbook(TCustomRVData& Data) {
     TBuilder b{Data};
     b.Para(psCentered, tsHeading, "The Kvd Handbook");
     b.Para(psCentered, tsEmphasis, "A protected sample: its password is given in examples/README.md.");
-    static const char* const topics[] = {
-        "Opening documents", "Reading on the screen", "Page setup", "Print preview", "Printing", "Saving"};
+    static const char* const topics[] = {"Opening documents", "Reading on the screen", "Page setup",
+                                         "Print preview", "Printing", "Saving"};
     int chapter = 0;
     for (const char* topic : topics) {
         ++chapter;
@@ -224,13 +178,12 @@ void BuildHandbook(TCustomRVData& Data) {
         if (chapter == 4) Data.SetPageBreakBefore(headingItem, true);  // the preview chapter starts a page
         for (int section = 1; section <= 6; ++section) {
             const int style = section % 3 == 0 ? psKept : (section % 3 == 1 ? psLeft : psQuote);
-            b.Para(
-                style, section % 3 == 2 ? tsEmphasis : tsNormal,
-                "Section " + std::to_string(chapter) + "." + std::to_string(section) + " of \"" + topic +
-                    "\". The viewer lays the text out for the page width of the document's properties, "
-                    "cuts it into pages at the printer's resolution and keeps a heading on the page of the "
-                    "paragraph it introduces. A paragraph kept together moves to the next page whole "
-                    "rather than leaving its first lines alone at the bottom of a page. ");
+            b.Para(style, section % 3 == 2 ? tsEmphasis : tsNormal,
+                   "Section " + std::to_string(chapter) + "." + std::to_string(section) + " of \"" + topic +
+                       "\". The viewer lays the text out for the page width of the document's properties, "
+                       "cuts it into pages at the printer's resolution and keeps a heading on the page of the "
+                       "paragraph it introduces. A paragraph kept together moves to the next page whole "
+                       "rather than leaving its first lines alone at the bottom of a page. ");
             b.More(tsStrong, "Tip: ");
             b.More(tsNormal, "the preview toggles between the whole page and 100 % with a click.");
         }
@@ -253,11 +206,11 @@ void BuildNote(TCustomRVData& Data) {
 struct TSample {
     const char* FileName;
     std::function<void(TCustomRVData&)> Build;
-    bool Packed;           // written into a container
-    const char* Password;  // the password the reader types; empty: not protected
-    bool SecureMessage;    // the container password is the typed one written twice
-    bool PageStyles;       // uses AddPageStyles
-    bool PaperBackground;  // a tiled picture behind the text
+    bool Packed;            // written into a container
+    const char* Password;   // the password the reader types; empty: not protected
+    bool SecureMessage;     // the container password is the typed one written twice
+    bool PageStyles;        // uses AddPageStyles
+    bool PaperBackground;   // the paper picture tiled behind the text
 };
 
 }  // namespace
@@ -280,10 +233,11 @@ int main(int argc, char** argv) {
     layout.LeftMargin = layout.RightMargin = layout.TopMargin = layout.BottomMargin = 5;
     TRVBackground background;
     const TSample samples[] = {
-        {"welcome.kvd", BuildWelcome, false, "", false, false, true},
-        {"welcome.ckv", BuildWelcome, true, "", false, false, true},
+        {"welcome.kvd", BuildWelcome, false, "", false, false, false},
+        {"welcome.ckv", BuildWelcome, true, "", false, false, false},
         {"handbook.ckv", BuildHandbook, true, "kvd-handbook", false, true, false},
         {"note.stm", BuildNote, true, "open sesame", true, false, false},
+        {"form.kvd", BuildFormSample, false, "", false, false, true},
     };
     for (const TSample& sample : samples) {
         SetUpStyles(style);
@@ -300,13 +254,7 @@ int main(int argc, char** argv) {
         props.Add("BottomMarginMM=20");
         sample.Build(data);
         background.Style = sample.PaperBackground ? bsTiled : bsNoBitmap;
-        if (sample.PaperBackground) {
-            auto tile = std::make_unique<TBitmap>();
-            tile->SetRaster(MakePaperTile());
-            background.Image = std::move(tile);
-        } else {
-            background.Image.reset();
-        }
+        background.Image = sample.PaperBackground ? MakePaperBackground() : nullptr;
         const std::string name = std::string(argv[1]) + "/" + sample.FileName;
         TMemoryStream document;
         if (!data.SaveRVFToStream(document, false, &layout, &background, clNone)) {

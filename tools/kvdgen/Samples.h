@@ -1,0 +1,24 @@
+#pragma once
+// What the sample builders of kvdgen share: the text and paragraph styles every sample is written with
+// (set up by main.cpp) and the builders that live in their own files.
+#include <memory>
+
+#include "model/CRVData.h"
+#include "platform/Graphic.h"
+
+namespace kvd::samples {
+
+// Text styles, by index.
+enum { tsNormal, tsHeading, tsSubheading, tsEmphasis, tsJump, tsUnicode, tsCode, tsStrong };
+// Paragraph styles.
+enum { psLeft, psCentered, psIndented, psRight, psQuote, psChapter, psKept };
+
+// examples/form.kvd (FormSample.cpp).
+void BuildFormSample(TCustomRVData& Data);
+
+// Pictures drawn by kvdgen (SamplePictures.cpp): the viewer's logo as a centred paragraph of its own, and
+// the pale paper tile a sample's background repeats.
+void AppendLogo(TCustomRVData& Data);
+std::unique_ptr<TGraphic> MakePaperBackground();
+
+}  // namespace kvd::samples
