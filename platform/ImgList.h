@@ -6,13 +6,12 @@
 
 #include "platform/Colors.h"
 #include "platform/Controls.h"
+#include "platform/Geometry.h"
 #include "platform/Raster.h"
 
 namespace kvd {
 
 class TCanvas;
-struct TRect;
-
 // Draws one image of a list into Target, whose size is the size asked for. An image with a renderer is
 // drawn afresh at the size it is shown (crisp on a printer); the list keeps the rendering at its own size.
 using TImageRenderer = std::function<void(TRasterImage& Target)>;
@@ -42,6 +41,10 @@ public:
     void Draw(TCanvas& Canvas, int X, int Y, int Index, TColor BlendColor = clNone) const;
     // The same, into R (a rendered image is drawn at R's size, others stretched).
     void StretchDraw(TCanvas& Canvas, const TRect& R, int Index, TColor BlendColor = clNone) const;
+    // Draws image Index stretched into Dest, as list markers draw it: StretchDraw without a blend.
+    virtual void Draw(TCanvas& Canvas, const TRect& Dest, int Index) const {
+        StretchDraw(Canvas, Dest, Index);
+    }
 
 private:
     struct TEntry {

@@ -171,4 +171,22 @@ TEST(DumpCommandTest, BulletsHotspotsAndPictureSizes) {
     std::remove(path.c_str());
 }
 
+// The welcome example's lists: the dump's marker fields and the text with its markers.
+TEST(DumpCommandTest, WelcomeListMarkers) {
+    const std::string file = std::string(KVD_SOURCE_DIR) + "/examples/welcome.kvd";
+    const TRun dump = RunTool("dump " + file);
+    ASSERT_EQ(dump.Status, 0);
+    for (const char* marker : {"\"kind\":\"marker\"",
+                               "\"listNo\":0,\"level\":1,\"startFrom\":1,\"reset\":false,"
+                               "\"counter\":2,\"markerText\":\"b)\""})
+        EXPECT_NE(dump.Out.find(marker), std::string::npos) << marker;
+    const TRun plain = RunTool("text " + file);
+    EXPECT_NE(plain.Out.find("\nA numbered paragraph starts"), std::string::npos);
+    const TRun text = RunTool("text --markers " + file);
+    ASSERT_EQ(text.Status, 0);
+    for (const char* line : {"\n1.\tA numbered paragraph", "\nb)\tand start again", "\n2.\tNumbers run",
+                             "\n\u2022\tA bulleted paragraph", "\n\u2013\tits second level"})
+        EXPECT_NE(text.Out.find(line), std::string::npos) << line;
+}
+
 }  // namespace
