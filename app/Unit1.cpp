@@ -209,8 +209,12 @@ void TForm1::SetStatusPanelText(int Index, const QString& Text) {
     emit statusPanelTextSet(Index, Text);
 }
 
-void TForm1::ShowProgress() {
-    if (FStatusPanels[1]->isVisible()) FStatusPanels[1]->repaint();
+void TForm1::ShowProgress(bool Final) {
+    constexpr qint64 kProgressRepaintMs = 40;
+    if (!FStatusPanels[1]->isVisible()) return;
+    if (!Final && FProgressShown.isValid() && FProgressShown.elapsed() < kProgressRepaintMs) return;
+    FStatusPanels[1]->repaint();
+    FProgressShown.start();
 }
 
 void TForm1::SetPreviewTabVisible(bool Visible) {
