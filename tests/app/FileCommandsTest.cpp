@@ -164,7 +164,8 @@ TEST_F(FileCommandsTest, CancelledOpenChangesNothing) {
 // Files the plain branch cannot read: each gives "Error Loading File" and disables the commands, also
 // after a good document was loaded before.
 TEST_F(FileCommandsTest, UnreadablePlainDocumentsGiveErrorLoadingFile) {
-    WriteAll(Path("damaged.kvd"), welcome.substr(0, welcome.size() / 2) + "\x01\x02garbage");
+    // Cut inside the body of the first style record, so the damage does not depend on the sample's text.
+    WriteAll(Path("damaged.kvd"), welcome.substr(0, welcome.find("RVStyle1") + 20) + "\x01\x02garbage");
     static const char kRandom[] = "\xff\xfe\x00 not a document \x7f";
     WriteAll(Path("random.kvd"), std::string(kRandom, sizeof kRandom - 1));
     WriteContainer(Path("packed.ckv"), welcome, "");
