@@ -205,7 +205,8 @@ TEST_F(OpenFailuresTest, UnreadableContainerSaysPermissionDenied) {
 TEST_F(OpenFailuresTest, DamagedPlainDocumentNamesTheFile) {
     const std::string welcome = ReadAll(kWelcome);
     const std::string file = Path("damaged.kvd");
-    WriteAll(file, welcome.substr(0, welcome.size() / 2) + "\x01\x02garbage");
+    // Cut inside the body of the first style record, so the damage does not depend on the sample's text.
+    WriteAll(file, welcome.substr(0, welcome.find("RVStyle1") + 20) + "\x01\x02garbage");
     ShowGoodDocument();
     Open(file, 1);
     ExpectFailed(file, kLoadError, "damaged or is not a Kelvo document");
