@@ -175,7 +175,7 @@ public:
     // Top of the item's first draw item.
     int GetItemY(int ItemNo) const;
     // Y of a checkpoint (raises "Parameter can't be NIL" for nullptr).
-    int GetCheckpointY(const TRVCPInfo* CheckpointData) const;
+    int GetCheckpointY(const TRVCPInfo* CheckpointData) const;  // the one after the last item: DocumentHeight
 
     int DocumentWidth = 0;
     int TextWidth = 0;

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "layout/TabLeader.h"
+#include "model/RVBackground.h"
 #include "model/RVItem.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -327,10 +328,32 @@ int& RVPrintScreenPPIOverride() {
 void TCustomMainPtblRVData::DrawBackground(TCanvas& Canvas, const TRect& PrintArea) {
     const TCustomPrintableRV& rv = PrintableRV();
     const TCustomRVPrint& print = *rv.RVPrint();
-    if (print.TransparentBackground) return;
     TColor color = rv.Color != clNone ? rv.Color : GetRVStyle()->Color;
+    if (print.TransparentBackground) color = clNone;
+    if (color != clNone)
+        color = print.ColorMode == rvcmColor ? color : RVConvertColorForBack(color, print.ColorMode);
+    const TRVBackground& back = rv.Background();
+    if (back.HasPicture() && back.Style != bsNoBitmap) {
+        // The picture placed on the print area as on the client area, each copy at its device size, so
+        // tiles, corners and the centre land where the screen shows them, scaled to the printer. A document
+        // on paper does not scroll: a scrolled tiling is printed as a fixed one.
+        TRVBackground pageBack;
+        pageBack.Style = back.Style == bsTiledAndScrolled ? bsTiled : back.Style;
+        pageBack.Image = back.DrawnImage()->Clone();
+        const TRVScaleInfo& sc = PrnSaD;
+        TRVBackgroundPaint p;
+        p.R = PrintArea;
+        p.Clip = true;
+        p.Color = color;
+        p.AreaOrigin = TPoint{PrintArea.Left, PrintArea.Top};
+        p.W = PrintArea.Width();
+        p.H = PrintArea.Height();
+        p.PictureW = std::max(1, sc.ScaleX(pageBack.Image->Width()));
+        p.PictureH = std::max(1, sc.ScaleY(pageBack.Image->Height()));
+        pageBack.DrawBackground(Canvas, p);
+        return;
+    }
     if (color == clNone) return;
-    color = print.ColorMode == rvcmColor ? color : RVConvertColorForBack(color, print.ColorMode);
     Canvas.Brush().Color = color;
     Canvas.Brush().Style = bsSolid;
     Canvas.FillRect(PrintArea);

@@ -1,9 +1,10 @@
 #include "rvf/MainWindowSettings.h"
 
+#include "platform/BuiltinImages.h"
 #include "platform/Graphics.h"
 #include "platform/MulDiv.h"
-#include "platform/SysUtils.h"
 #include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFReader.h"
 #include "rvf/RVFWriter.h"
@@ -64,6 +65,12 @@ void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
         Host.OnRVFImageListNeeded = nullptr;
 }
 
+void SetUpMainWindowImageList(TCustomImageList& List) {
+    List.SetName("ImageList1");
+    List.SetSize(23, 23);
+    AddBuiltinImages(List);
+}
+
 TDocumentPageSetup DocumentPageSetup(const TStringList& Properties, int ScreenPPI) {
     constexpr double kPixelsPerMM = 3.78;
     auto px = [&](const std::string& Value) { return MulDiv(StrToInt(Value), ScreenPPI, 25); };
@@ -80,7 +87,8 @@ TDocumentPageSetup DocumentPageSetup(const TStringList& Properties, int ScreenPP
         setup.RightMarginMM = mm(R);
     }
     if (const std::string v = Properties.Values("TopMarginMM"); !v.empty()) setup.TopMarginMM = mm(px(v));
-    if (const std::string v = Properties.Values("BottomMarginMM"); !v.empty()) setup.BottomMarginMM = mm(px(v));
+    if (const std::string v = Properties.Values("BottomMarginMM"); !v.empty())
+        setup.BottomMarginMM = mm(px(v));
     if (W != 0 && L != 0 && R != 0) setup.TextWidth = W - L - R;
     return setup;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // What the sample builders of kvdgen share: the text, paragraph and list styles every sample is written with
 // (set up by main.cpp) and the builders that live in their own files.
+#include <memory>
+
 #include "model/CRVData.h"
+#include "platform/Graphic.h"
 
 namespace kvd::samples {
 
@@ -19,5 +22,10 @@ void BuildFormSample(TCustomRVData& Data);
 // a cell, appended to Data; examples/tables.kvd adds a long table that prints over several pages.
 void AddOrderTable(TCustomRVData& Data);
 void BuildTablesSample(TCustomRVData& Data);
+
+// Pictures drawn by kvdgen (SamplePictures.cpp): the viewer's logo as a centred paragraph of its own, and
+// the pale paper tile a sample's background repeats.
+void AppendLogo(TCustomRVData& Data);
+std::unique_ptr<TGraphic> MakePaperBackground();
 
 }  // namespace kvd::samples
