@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/CRVData.h"
+#include "model/RVBackground.h"
 #include "model/RVItem.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
@@ -23,7 +24,7 @@ class TRVTableItemInfo;
 
 enum TRVCellVAlign { rvcTop, rvcMiddle, rvcBottom, rvcVDefault };
 enum TRVTableBorderStyle { rvtbRaised, rvtbLowered, rvtbColor, rvtbRaisedColor, rvtbLoweredColor };
-enum TRVItemBackgroundStyle { rvbsColor, rvbsStretched, rvbsTiled, rvbsCentered };
+
 
 // Table options (a 16-bit set; bit n is member n).
 using TRVTableOptions = uint16_t;
