@@ -1,7 +1,7 @@
 // Fuzz target for the picture classes. Byte 0 chooses the class (modulo 6: bitmap, icon, metafile, JPEG,
 // GIF, PNG); the rest is the stream form. A body that loads must save back byte for byte, clone, and decode
-// (or fail to decode) without faults; one that does not load must raise EInvalidGraphic and leave the
-// graphic empty.
+// (or fail to decode or animate) without faults; one that does not load must raise
+// EInvalidGraphic and leave the graphic empty.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -52,7 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const kvd::TRasterImage* r = g->Raster();
     if (r && !r->Empty() && (r->Width() > kvd::kMaxPictureSide || r->Height() > kvd::kMaxPictureSide))
         std::abort();
-    if (auto* bmp = dynamic_cast<kvd::TBitmap*>(g.get())) (void)bmp->TransparentColor();
+    if (auto* bmp = dynamic_cast<kvd::TBitmap*>(g.get())) {
+        (void)bmp->TransparentColor();
+        (void)bmp->DrawingRaster();
+    }
+    // Every frame of an animation, composed with its disposal, has the logical screen's size.
+    if (auto* gif = dynamic_cast<kvd::TGIFImage*>(g.get()))
+        for (const auto& frame : *gif->Frames())
+            if (frame.Image->Width() != gif->Width() || frame.Image->Height() != gif->Height()) std::abort();
     if (auto* wmf = dynamic_cast<kvd::TMetafile*>(g.get())) {
         wmf->SetInch(1440);
         kvd::TMetafile back;

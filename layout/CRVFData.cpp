@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layout/RVFormatter.h"
+#include "layout/RVTableLayout.h"
 #include "model/RVItem.h"
 #include "platform/Exceptions.h"
 #include "platform/MulDiv.h"
@@ -49,10 +50,12 @@ void TCustomRVFormattedData::GetScaleInfo(TRVScaleInfo& Info) const {
     Info.ScreenPPIY = Info.DevicePPIY = ScreenPixelsPerInchY();
 }
 
-TSize TCustomRVFormattedData::FormatFullLineItem(int ItemNo, int AvailWidth, bool, bool, int& XOffset,
-                                                 bool& ChangesFont) {
+TSize TCustomRVFormattedData::FormatFullLineItem(int ItemNo, int AvailWidth, bool, bool FullFlag,
+                                                 int& XOffset, bool& ChangesFont) {
     XOffset = 0;
     ChangesFont = GetItem(ItemNo)->GetBoolValue(rvbpDrawingChangesFont);
+    if (auto* table = dynamic_cast<TRVTableItemInfo*>(GetItem(ItemNo)))
+        return RVFormatTable(*table, *this, AvailWidth, FullFlag);
     TRVScaleInfo sc;
     GetScaleInfo(sc);
     auto* it = dynamic_cast<TRVNonTextItemInfo*>(GetItem(ItemNo));
@@ -101,6 +104,8 @@ int TCustomRVFormattedData::GetItemY(int ItemNo) const { return FDrawItems[GetFi
 
 int TCustomRVFormattedData::GetCheckpointY(const TRVCPInfo* CheckpointData) const {
     if (!CheckpointData) throw EZovaVaveError("Parameter can't be NIL");
+    // The checkpoint after the last item stands at the end of the document.
+    if (CheckpointData == PendingCheckpoint()) return DocumentHeight;
     const_cast<TCustomRVFormattedData*>(this)->UpdateCPItemNo();
     if (CheckpointData->ItemNo < 0) throw EZovaVaveError("Kelvo must be formatted for this operation");
     return GetItemY(CheckpointData->ItemNo);
@@ -112,6 +117,8 @@ int TCustomRVFormattedData::ItemMinWidth(int ItemNo) {
     if (it->StyleNo >= 0) return 0;  // text is measured by CalculateMinContentWidth
     TRVScaleInfo sc;
     GetScaleInfo(sc);
+    if (auto* table = dynamic_cast<TRVTableItemInfo*>(GetItem(ItemNo)))
+        return RVTableMinWidth(*table, *this, sc);
     TRVDeviceRes dev{sc.ScreenPPIX, sc.DevicePPIX};
     return it->GetMinWidth(sc.Identity() ? nullptr : &dev, GetRVStyle());
 }

@@ -49,6 +49,7 @@ TCustomZovaVave::TCustomZovaVave(TComponent* Owner) : TRVScroller(Owner) {
 
 TCustomZovaVave::~TCustomZovaVave() {
     StopAutoScroll();
+    StopAnimation();
     // The items may still ask the view (control actions) while they go.
     FRVData->Clear();
     FRVData.reset();
@@ -71,10 +72,15 @@ void TCustomZovaVave::ClearTemporal() {
     FRVData->FocusedItem = {};
     FRVData->SelectedItem = {};
     FLastReportedCP = nullptr;
+    // Hover, press and selection refer to items that are going.
+    FRVData->ResetHoverState();
+    FRVData->SelAnchor = FRVData->SelFocus = {};
+    FSelecting = false;
 }
 
 void TCustomZovaVave::Clear() {
     ClearTemporal();
+    StopAnimation();
     FRVData->Clear();
 }
 
@@ -82,6 +88,7 @@ void TCustomZovaVave::Format() {
     if (FScrollStep == 0 || Designing) return;
     FRVData->Format();
     if (RVHas(FOptions, rvoFormatInvalidate)) Invalidate();
+    if (AnimationMode == rvaniOnFormat) StartAnimation();
 }
 
 void TCustomZovaVave::Reformat() {
@@ -250,31 +257,60 @@ void TCustomZovaVave::ApplyLayout(const TRVLayoutInfo& Layout) {
 bool TCustomZovaVave::LoadDocumentFile(const std::string& FileName) {
     TRVLayoutInfo layout;
     TColor color = Color;
-    const bool ok = FRVData->LoadRVFFromFile(FileName, color, &layout, nullptr);
+    const bool ok = FRVData->LoadRVFFromFile(FileName, color, &layout, &FBackground);
     ApplyLayout(layout);
     Color = color;
+    BackgroundChanged();
     return ok;
 }
 
 bool TCustomZovaVave::LoadDocumentStream(TStream& Stream) {
     TRVLayoutInfo layout;
     TColor color = Color;
-    const bool ok = FRVData->LoadRVFFromStream(Stream, color, &layout, nullptr);
+    const bool ok = FRVData->LoadRVFFromStream(Stream, color, &layout, &FBackground);
     ApplyLayout(layout);
     Color = color;
+    BackgroundChanged();
     return ok;
 }
 
 bool TCustomZovaVave::SaveDocumentFile(const std::string& FileName, bool SelectionOnly) {
     TRVLayoutInfo layout;
     FillLayout(*this, layout);
-    return FRVData->SaveRVFToFile(FileName, SelectionOnly, &layout, nullptr, Color);
+    return FRVData->SaveRVFToFile(FileName, SelectionOnly, &layout, &FBackground, Color);
 }
 
 bool TCustomZovaVave::SaveDocumentStream(TStream& Stream, bool SelectionOnly) {
     TRVLayoutInfo layout;
     FillLayout(*this, layout);
-    return FRVData->SaveRVFToStream(Stream, SelectionOnly, &layout, nullptr, Color);
+    return FRVData->SaveRVFToStream(Stream, SelectionOnly, &layout, &FBackground, Color);
+}
+
+// --- Background ------------------------------------------------------------------------------------------
+
+void TCustomZovaVave::SetBackgroundBitmap(const TGraphic* Value) {
+    if (Value == FBackground.Image.get()) return;
+    if (Value && Value->ClassName() != "TBitmap") {
+        // The view's background is a bitmap: other pictures are converted to one.
+        auto bmp = CreateGraphic("TBitmap");
+        bmp->Assign(*Value);
+        FBackground.Image = std::move(bmp);
+    } else {
+        FBackground.Image = Value ? Value->Clone() : CreateGraphic("TBitmap");
+    }
+    FBackground.ImageCopy.reset();
+    BackgroundChanged();
+}
+
+void TCustomZovaVave::SetBackgroundStyle(TBackgroundStyle Value) {
+    if (Value == FBackground.Style) return;
+    FBackground.Style = Value;
+    BackgroundChanged();
+}
+
+void TCustomZovaVave::BackgroundChanged() {
+    FFullRedraw = FBackground.ScrollRepaint();
+    if (RVHas(FOptions, rvoFormatInvalidate)) Invalidate();
 }
 
 // --- Window ------------------------------------------------------------------------------------------------
@@ -292,27 +328,16 @@ void TCustomZovaVave::CreateWnd() {
         FHPos = 0;
     }
     FBarsInitialised = true;
+    if (FAnimating) Peer()->StartTimer(rvAnimationTimerId, rvAnimationTimerInterval);
 }
 
 void TCustomZovaVave::DestroyWnd() {
     StopAutoScroll();
+    if (FAnimating) Peer()->StopTimer(rvAnimationTimerId);
     TRVScroller::DestroyWnd();
 }
 
 // --- Mouse, auto-scroll, focus -----------------------------------------------------------------------------
-
-namespace {
-
-// Auto-scroll speed for a pointer at P outside [0, Size]: far outside fast, near the edge slow.
-int AutoScrollDirection(int P, int Size) {
-    if (P < -20) return -10;
-    if (P < 0) return -1;
-    if (P > Size + 20) return 10;
-    if (P > Size) return 1;
-    return 0;
-}
-
-}  // namespace
 
 void TCustomZovaVave::StartAutoScroll() {
     if (!Peer()) return;
@@ -324,33 +349,6 @@ void TCustomZovaVave::StopAutoScroll() {
     if (!FAutoScrollTimer) return;
     if (Peer()) Peer()->StopTimer(rvAutoScrollTimerId);
     FAutoScrollTimer = false;
-}
-
-void TCustomZovaVave::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == mbLeft) {
-        if (Peer() && !Peer()->Focused()) Peer()->SetFocus();
-        StartAutoScroll();
-    }
-}
-
-void TCustomZovaVave::MouseMove(TShiftState Shift, int X, int Y) {
-    FScrollDY = AutoScrollDirection(Y, ClientHeight());
-    FScrollDX = AutoScrollDirection(X, ClientWidth());
-}
-
-void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == mbLeft) StopAutoScroll();
-}
-
-void TCustomZovaVave::TimerTick(int Id) {
-    if (Id != rvAutoScrollTimerId || !Peer()) return;
-    SetVPos(FVPos + FScrollDY, true);
-    SetHPos(FHPos + FScrollDX);
-    if (FScrollDY == 0 && FScrollDX == 0) return;
-    // The pointer stands still while the document moves under it: a selection follows as if it had moved.
-    const TPoint p = Peer()->CursorPos();
-    if (p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() && p.Y < ClientHeight())
-        MouseMove(Peer()->KeyState(), p.X, p.Y);
 }
 
 void TCustomZovaVave::FocusIn(bool) {
@@ -502,9 +500,16 @@ void TCustomZovaVave::PaintTo(TCanvas& Canvas, const TRect& R) {
         m.ViewportOrg = {savedMapping.ViewportOrg.X + R.Left, savedMapping.ViewportOrg.Y + R.Top};
         Canvas.SetMapping(m);
     }
-    target.Brush().Color = ViewColor();
-    target.Brush().Style = bsSolid;
-    target.FillRect(Rect(0, 0, R.Width(), R.Height()));
+    // The background for R: the area is the client, the tiles of a scrolled style move with the document.
+    TRVBackgroundPaint back;
+    back.R = Rect(0, 0, R.Width(), R.Height());
+    back.Color = ViewColor();
+    back.AreaOrigin = TPoint{-R.Left, -R.Top};
+    back.W = ClientWidth();
+    back.H = ClientHeight();
+    back.ScrollX = FHPos;
+    back.ScrollY = DocumentTop();
+    FBackground.DrawBackground(target, back);
     try {
         PaintDocument(target, R);
     } catch (const std::exception& e) {
@@ -596,6 +601,17 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
     }
 
     const bool focused = Peer() && Peer()->Focused();
+    TRVSelPos selStart, selEnd;
+    const bool anySel = data.GetSelection(selStart, selEnd);
+    const TColor bandColor = focused ? style.SelColor : style.InactiveSelColor;
+    // With rvssLines a selected drawing first fills its band of the line.
+    auto fillSelBand = [&](int X, int W, const TRVDrawLineInfo& di) {
+        if (style.SelectionStyle != rvssLines || W <= 0 || bandColor == clNone) return;
+        Canvas.Brush().Color = bandColor;
+        Canvas.Brush().Style = bsSolid;
+        Canvas.FillRect(Rect(X - 1, di.Top - dy, X + W + 1, di.Top + di.Height - dy));
+        Canvas.Brush().Style = bsClear;
+    };
     const TRVTextDrawStates baseState = (focused ? rvtsControlFocused : 0) |
                                         (RVHas(opts, rvoShowSpecialCharacters) ? rvtsSpecialCharacters : 0);
 
@@ -664,6 +680,14 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         if (item->StyleNo < 0) {
             TRVItemDrawStates ps = focused ? rvidsControlFocused : 0;
             if (data.IsItemHovered(itemNo)) ps |= rvidsHover;
+            const bool selected = anySel && (itemNo > selStart.ItemNo || selStart.Offs <= 0) &&
+                                  itemNo >= selStart.ItemNo && (itemNo < selEnd.ItemNo || selEnd.Offs >= 1) &&
+                                  itemNo <= selEnd.ItemNo;
+            if (selected) {
+                ps |= rvidsSelected;
+                if (!item->GetBoolValue(rvbpFullWidth) && item->StyleNo != rvikListMarker)
+                    fillSelBand(di.Left - dx, di.Width, di);
+            }
             if (data.SelectedItem.Data == &data && data.SelectedItem.ItemNo == itemNo) ps |= rvidsSelected;
             if (item->GetBoolValue(rvbpFullWidth)) {
                 item->PaintFullWidth(di.Left - dx, textRight - dx, di.Top - dy, Canvas, ps, style, false,
@@ -672,8 +696,9 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
                 item->Paint(di.Left - dx, di.Top - dy, Canvas, ps, style);
             }
             if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item)) {
-                DrawTabLeader(style, Canvas, *tab, item->ParaNo, di.Left, di.Width, -dx, di.Top - dy,
-                              di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor, FBiDiMode);
+                DrawTabLeader(style, Canvas, *tab, tab->Leader, item->ParaNo, di.Left, di.Width, -dx,
+                              di.Top - dy, di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor,
+                              FBiDiMode);
                 curStyle = -1;
             }
             if (item->GetBoolValue(rvbpDrawingChangesFont)) curStyle = -1;
@@ -701,9 +726,42 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         style.DrawingRVData = &data;
         style.DrawingItemNo = itemNo;
         style.DrawingDrawItem = &di;
+        // The selected characters of the piece: [selA, selB) as 1-based item offsets.
+        int selA = di.Offs, selB = di.Offs;
+        if (anySel && itemNo >= selStart.ItemNo && itemNo <= selEnd.ItemNo) {
+            selA = std::max(di.Offs, itemNo == selStart.ItemNo ? selStart.Offs : 1);
+            selB = std::min(di.Offs + static_cast<int>(text.size()),
+                            itemNo == selEnd.ItemNo ? selEnd.Offs : di.Offs + static_cast<int>(text.size()));
+        }
+        const bool wholeSelected =
+            selB > selA && selA == di.Offs && selB == di.Offs + static_cast<int>(text.size());
+        if (wholeSelected) {
+            state |= rvtsSelected;
+            fillSelBand(di.Left - dx, di.Width, di);
+        }
         style.ApplyColors(Canvas, styleNo, state, false, rvcmColor);
         style.DrawStyledText(text, Canvas, styleNo, di.JustifyExtra, di.Left - dx, di.Top - dy, di.Width,
                              di.Height, state, false, false, rvcmColor, FBiDiMode);
+        if (!wholeSelected && selB > selA) {
+            // Partly selected: the selected characters again, selected, after the width of those before them.
+            const std::u16string_view all(text);
+            const std::u16string_view before = all.substr(0, static_cast<size_t>(selA - di.Offs));
+            const std::u16string_view part = all.substr(before.size(), static_cast<size_t>(selB - selA));
+            const int x =
+                di.Left - dx + Canvas.TextExtent(before).cx + (before.empty() ? 0 : di.JustifyExtra);
+            const int w = Canvas.TextExtent(part).cx;
+            TRVTextDrawStates selState =
+                (state & ~(rvtsDrawItemStart | rvtsDrawItemEnd | rvtsItemStart | rvtsItemEnd)) | rvtsSelected;
+            if (style.OnDrawStyleText) {
+                if (before.empty()) selState |= state & (rvtsDrawItemStart | rvtsItemStart);
+                if (selB == di.Offs + static_cast<int>(text.size()))
+                    selState |= state & (rvtsDrawItemEnd | rvtsItemEnd);
+            }
+            fillSelBand(x, w, di);
+            style.ApplyColors(Canvas, styleNo, selState, false, rvcmColor);
+            style.DrawStyledText(part, Canvas, styleNo, before.empty() ? di.JustifyExtra : 0, x, di.Top - dy,
+                                 w, di.Height, selState, false, false, rvcmColor, FBiDiMode);
+        }
         style.DrawingRVData = nullptr;
         style.DrawingItemNo = -1;
         style.DrawingDrawItem = nullptr;

@@ -369,10 +369,14 @@ private:
     std::unique_ptr<TControl> FControl;
 };
 
-// Drives animated pictures; the painting layer provides implementations.
+// Drives an animated picture: it draws the frame shown now and moves on as time passes
+// (model/RVAnimator.h makes them).
 class TRVAnimator {
 public:
     virtual ~TRVAnimator() = default;
+    virtual void Draw(TCanvas& Canvas, const TRect& Rect) const = 0;
+    // Lets ElapsedMs pass; true when another frame is shown now.
+    virtual bool Advance(int ElapsedMs) = 0;
 };
 
 class TRVGraphicItemInfo : public TRVRectItemInfo {
@@ -418,9 +422,12 @@ public:
 
 class TRVBulletItemInfo : public TRVRectItemInfo {
 public:
-    void Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) override {
-        PaintFrames(x, y, Canvas, State, Style);
-    }
+    // The list's image (the hovered one for a hovered hotspot), transparent, half blended with the
+    // selection colour when selected; then the frames.
+    void Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) override;
+    // The image at its device size.
+    void Print(TCanvas& Canvas, int x, int y, int x2, bool Preview, TCustomRVData* RVData,
+               const TRVDeviceRes& Device, TRVColorMode ColorMode) override;
     explicit TRVBulletItemInfo(TCustomRVData* RVData = nullptr);
     std::string ClassName() const override { return "TRVBulletItemInfo"; }
     std::string GetRVFHeaderTail() const override;
@@ -510,11 +517,15 @@ public:
     TRVMultiDrawItemInfo(const TRVRectItemInfo* Item, int ContentHeight, const TRVDeviceRes& Device);
     bool IsMultiPart() const override { return true; }
     // Whether the item may start on a page y device pixels above the page bottom.
-    bool CanStartAt(int y) const;
+    virtual bool CanStartAt(int y) const;
     // Cuts the last part at y device pixels; false when refused. Raises EZovaVaveError
     // "Internal printing error" when the record has no part.
-    bool SplitAt(int y);
+    virtual bool SplitAt(int y);
     std::vector<TRVMultiDrawItemPart> PartsList;
+
+protected:
+    // For records of other items that cut themselves (tables): they keep PartsList themselves.
+    TRVMultiDrawItemInfo() : FItem(nullptr), FContentHeight(0) {}
 
 private:
     const TRVRectItemInfo* FItem;

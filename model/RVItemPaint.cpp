@@ -6,6 +6,7 @@
 #include "model/RVStyle.h"
 #include "platform/Canvas.h"
 #include "platform/Graphic.h"
+#include "platform/ImgList.h"
 
 namespace kvd {
 
@@ -98,10 +99,32 @@ void TRVGraphicItemInfo::Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates 
                                    y + Spacing + GetImageHeight(&Style));
         Canvas.SaveClip();
         Canvas.IntersectClipRect(content);
-        picture->Draw(Canvas, content);
+        if (Animator)
+            Animator->Draw(Canvas, content);
+        else
+            picture->Draw(Canvas, content);
         Canvas.RestoreClip();
     }
     PaintFrames(x, y, Canvas, State, Style);
+}
+
+void TRVBulletItemInfo::Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) {
+    if (ImageList) {
+        TColor blend = clNone;
+        if (State & rvidsSelected) blend = SelectionColor(State, Style);
+        ImageList->Draw(Canvas, x + Spacing, y + Spacing, GetImageIndex((State & rvidsHover) != 0), blend);
+    }
+    PaintFrames(x, y, Canvas, State, Style);
+}
+
+void TRVBulletItemInfo::Print(TCanvas& Canvas, int x, int y, int, bool, TCustomRVData*,
+                              const TRVDeviceRes& Device, TRVColorMode) {
+    if (!ImageList) return;
+    const int left = x + Device.ToDevice(Spacing), top = y + Device.ToDevice(Spacing);
+    ImageList->StretchDraw(Canvas,
+                           Rect(left, top, left + Device.ToDevice(ImageList->Width()),
+                                top + Device.ToDevice(ImageList->Height())),
+                           ImageIndex);
 }
 
 }  // namespace kvd

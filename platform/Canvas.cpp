@@ -132,6 +132,27 @@ void TCanvas::Draw(int X, int Y, const TGraphic& Graphic) {
 
 void TCanvas::StretchDraw(const TRect& R, const TGraphic& Graphic) { Graphic.Draw(*this, R); }
 
+void TCanvas::TileRaster(const TRect& R, const TRasterImage& Image, TPoint Origin, TSize TileSize) {
+    if (R.IsEmpty() || Image.Empty() || TileSize.cx <= 0 || TileSize.cy <= 0) return;
+    // Floor division: the grid may start left of or above R.
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int i0 = floorDiv(R.Left - Origin.X, TileSize.cx),
+              i1 = floorDiv(R.Right - 1 - Origin.X, TileSize.cx);
+    const int j0 = floorDiv(R.Top - Origin.Y, TileSize.cy),
+              j1 = floorDiv(R.Bottom - 1 - Origin.Y, TileSize.cy);
+    SaveClip();
+    IntersectClipRect(R);
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const int x = Origin.X + i * TileSize.cx, y = Origin.Y + j * TileSize.cy;
+            if (TileSize.cx == Image.Width() && TileSize.cy == Image.Height())
+                DrawRaster(x, y, Image);
+            else
+                StretchDrawRaster(Rect(x, y, x + TileSize.cx, y + TileSize.cy), Image);
+        }
+    RestoreClip();
+}
+
 namespace {
 int MapAxis(int v, int fromOrg, int fromExt, int toOrg, int toExt) {
     if (fromExt == 0) return toOrg;

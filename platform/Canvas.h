@@ -31,7 +31,6 @@ constexpr TCanvasFontStyles cfsItalic = 2;
 constexpr TCanvasFontStyles cfsUnderline = 4;
 constexpr TCanvasFontStyles cfsStrikeOut = 8;
 
-
 // The font a canvas draws and measures with. Height follows the usual device font rule: negative = the
 // character (em) height in pixels, positive = the cell height (ascent + descent), 0 = a default size.
 // Size is derived from Height through PixelsPerInch, so a font made for a 600 dpi printer holds a larger
@@ -205,6 +204,9 @@ public:
     // The image at its own size (logical units = pixels of the image), alpha blended.
     virtual void DrawRaster(int X, int Y, const TRasterImage& Image) = 0;
     virtual void StretchDrawRaster(const TRect& R, const TRasterImage& Image) = 0;
+    // Fills R with copies of Image, each stretched to TileSize, on a grid through Origin (copies that
+    // only partly meet R are clipped to it). The base draws the copies one by one.
+    virtual void TileRaster(const TRect& R, const TRasterImage& Image, TPoint Origin, TSize TileSize);
     // A graphic draws itself into a rectangle: Draw at its natural size, StretchDraw into R.
     void Draw(int X, int Y, const TGraphic& Graphic);
     void StretchDraw(const TRect& R, const TGraphic& Graphic);

@@ -52,6 +52,7 @@ struct TGifCloser {
 }  // namespace
 
 void TGIFImage::ResetInfo() {
+    FFrames.reset();
     FTransparent = false;
     FFrameCount = 0;
 }
@@ -111,23 +112,49 @@ void TGIFImage::Parse(std::string_view Data) {
 }
 
 TRasterImage TGIFImage::Decode() const {
+    std::vector<TFrame> frames = DecodeFrames(1);
+    if (frames.empty()) Fail();
+    return *frames.front().Image;
+}
+
+std::shared_ptr<const std::vector<TGIFImage::TFrame>> TGIFImage::Frames() const {
+    if (FFrames) return FFrames;
+    const int64_t frameBytes = int64_t(FWidth) * FHeight * 4;
+    const bool all = FFrameCount > 1 && frameBytes > 0 && frameBytes * FFrameCount <= kMaxAnimationBytes;
+    std::vector<TFrame> frames;
+    try {
+        frames = DecodeFrames(all ? FFrameCount : 1);
+    } catch (const std::exception&) {
+        frames.clear();
+    }
+    FFrames = std::make_shared<const std::vector<TFrame>>(std::move(frames));
+    return FFrames;
+}
+
+std::vector<TGIFImage::TFrame> TGIFImage::DecodeFrames(int MaxFrames) const {
+    std::vector<TFrame> frames;
+    if (Empty()) return frames;
     TGifSource source{reinterpret_cast<const uint8_t*>(FData.data()), FData.size(), 0};
     int error = 0;
     std::unique_ptr<GifFileType, TGifCloser> gif(DGifOpen(&source, ReadFromMemory, &error));
     if (!gif) Fail();
-    // Pixels outside the first frame stay transparent.
-    TRasterImage image(FWidth, FHeight, 0);
-    int transparentIndex = -1;
-    for (;;) {
+    // The logical screen: transparent where no frame has drawn.
+    TRasterImage screen(FWidth, FHeight, 0);
+    int transparentIndex = -1, delay = 0, disposal = 0;
+    while (static_cast<int>(frames.size()) < MaxFrames) {
         GifRecordType type;
         if (DGifGetRecordType(gif.get(), &type) != GIF_OK) Fail();
-        if (type == TERMINATE_RECORD_TYPE) Fail();
+        if (type == TERMINATE_RECORD_TYPE) break;
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* ext = nullptr;
             if (DGifGetExtension(gif.get(), &code, &ext) != GIF_OK) Fail();
-            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+            // Graphic control: flags (disposal in bits 2-4, transparency in bit 0), delay, index.
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
                 transparentIndex = (ext[1] & 1) ? ext[4] : -1;
+                disposal = (ext[1] >> 2) & 7;
+                delay = ext[2] | (ext[3] << 8);
+            }
             while (ext)
                 if (DGifGetExtensionNext(gif.get(), &ext) != GIF_OK) Fail();
             continue;
@@ -138,6 +165,7 @@ TRasterImage TGIFImage::Decode() const {
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         const int w = desc.Width, h = desc.Height;
         if (w <= 0 || h <= 0) Fail();
+        const TRasterImage before = disposal == 3 ? screen : TRasterImage();
         std::vector<GifPixelType> line(static_cast<size_t>(w));
         // Interlaced frames store rows in four passes.
         static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
@@ -147,11 +175,11 @@ TRasterImage TGIFImage::Decode() const {
             for (int row = start; row < h; row += step) {
                 if (DGifGetLine(gif.get(), line.data(), w) != GIF_OK) Fail();
                 const int y = desc.Top + row;
-                if (y >= image.Height()) continue;
-                uint32_t* dst = image.Scanline(y);
+                if (y >= screen.Height()) continue;
+                uint32_t* dst = screen.Scanline(y);
                 for (int x = 0; x < w; ++x) {
                     const int px = desc.Left + x, index = line[x];
-                    if (px >= image.Width() || index == transparentIndex) continue;
+                    if (px >= screen.Width() || index == transparentIndex) continue;
                     if (map && index < map->ColorCount) {
                         const GifColorType& c = map->Colors[index];
                         dst[px] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
@@ -161,8 +189,22 @@ TRasterImage TGIFImage::Decode() const {
                 }
             }
         }
-        return image;
+        // Delays under 20 ms are shown at 100 ms, as viewers commonly do.
+        frames.push_back({std::make_shared<const TRasterImage>(screen), delay < 2 ? 100 : delay * 10});
+        // Disposal: 2 clears the frame's area, 3 restores what was there before it.
+        if (disposal == 2) {
+            for (int y = desc.Top; y < std::min(desc.Top + h, screen.Height()); ++y)
+                for (int x = desc.Left; x < std::min(desc.Left + w, screen.Width()); ++x)
+                    screen.SetPixel(x, y, 0);
+        } else if (disposal == 3) {
+            screen = before;
+        }
+        transparentIndex = -1;
+        delay = 0;
+        disposal = 0;
     }
+    if (frames.empty()) Fail();
+    return frames;
 }
 
 }  // namespace kvd

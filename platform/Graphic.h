@@ -10,6 +10,7 @@
 namespace kvd {
 
 class TCanvas;
+class TRasterImage;
 struct TRect;
 
 class TGraphic : public TPersistent {
@@ -36,6 +37,10 @@ public:
     // Draws the picture scaled into Rect. Classes that can decode their picture override this; the base
     // draws a framed placeholder with a cross, so an undecodable picture still shows where it is.
     virtual void Draw(TCanvas& Canvas, const TRect& Rect) const;
+    // The pixels Draw shows, at the picture's own size with its transparency applied, for drawing many
+    // copies at once (tiled backgrounds); nullptr when the picture is not made of pixels (metafiles) or
+    // cannot be decoded.
+    virtual std::shared_ptr<const TRasterImage> DrawingRaster() const { return nullptr; }
 };
 
 // Creates a registered graphic class by name; nullptr when the name is unknown or not a graphic class.

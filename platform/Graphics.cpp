@@ -11,6 +11,7 @@
 #include "platform/Dib.h"
 #include "platform/GifImage.h"
 #include "platform/JpegImage.h"
+#include "platform/MetafileSvg.h"
 #include "platform/PngImage.h"
 
 namespace kvd {
@@ -60,8 +61,7 @@ void TStoredGraphic::LoadFromBytes(std::string_view Bytes) {
 void TStoredGraphic::ClearData() {
     FData.clear();
     FWidth = FHeight = 0;
-    FRaster.reset();
-    FDecodeTried = false;
+    FSlot = std::make_shared<TDecodedImageSlot>();
     ResetInfo();
 }
 
@@ -73,22 +73,13 @@ void TStoredGraphic::Assign(const TPersistent& Source) {
     const auto& src = static_cast<const TStoredGraphic&>(Source);
     if (&src == this) return;
     LoadFromBytes(src.FData);
-    FRaster = src.FRaster;
-    FDecodeTried = src.FDecodeTried;
+    FSlot = src.FSlot;
 }
 
 std::shared_ptr<const TRasterImage> TStoredGraphic::SharedRaster() const {
-    if (!FDecodeTried) {
-        FDecodeTried = true;
-        if (!Empty()) {
-            try {
-                FRaster = std::make_shared<const TRasterImage>(Decode());
-            } catch (const std::exception&) {
-                FRaster.reset();  // drawn as a placeholder
-            }
-        }
-    }
-    return FRaster;
+    if (Empty()) return nullptr;
+    // nullptr when the pixels cannot be decoded: drawn as a placeholder.
+    return FSlot->Get([this] { return Decode(); });
 }
 
 const TRasterImage* TStoredGraphic::Raster() const { return SharedRaster().get(); }
@@ -180,26 +171,33 @@ int32_t TBitmap::TransparentColor() const {
     return ArgbToColor(r->Pixel(0, r->Height() - 1));
 }
 
-void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) const {
-    const TColor color = FTransparent ? TransparentColor() : clNone;
+std::shared_ptr<const TRasterImage> TBitmap::DrawingRaster() const {
     std::shared_ptr<const TRasterImage> r = SharedRaster();
-    if (color == clNone || color == clDefault || !r || r->Empty() || Rect.IsEmpty()) {
-        TStoredGraphic::Draw(Canvas, Rect);
-        return;
-    }
+    const TColor color = FTransparent ? TransparentColor() : clNone;
+    if (color == clNone || color == clDefault || !r || r->Empty()) return r;
     const uint32_t rgb = ColorToArgb(color) & 0xFFFFFFu;
-    if (!FMasked || FMaskedFrom != r || FMaskedColor != rgb) {
-        auto masked = std::make_shared<TRasterImage>(*r);
-        for (int y = 0; y < masked->Height(); ++y) {
-            uint32_t* p = masked->Scanline(y);
-            for (int x = 0; x < masked->Width(); ++x)
-                if ((p[x] & 0xFFFFFFu) == rgb) p[x] = 0;
-        }
-        FMasked = std::move(masked);
-        FMaskedFrom = r;
+    if (!FMasked || FMaskedColor != rgb) {
+        FMasked = std::make_shared<TDecodedImageSlot>();
         FMaskedColor = rgb;
     }
-    Canvas.StretchDrawRaster(Rect, *FMasked);
+    return FMasked->Get([&] {
+        TRasterImage masked = *r;
+        for (int y = 0; y < masked.Height(); ++y) {
+            uint32_t* p = masked.Scanline(y);
+            for (int x = 0; x < masked.Width(); ++x)
+                if ((p[x] & 0xFFFFFFu) == rgb) p[x] = 0;
+        }
+        return masked;
+    });
+}
+
+void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) const {
+    if (Rect.IsEmpty() || Empty()) return;
+    std::shared_ptr<const TRasterImage> r = DrawingRaster();
+    if (r && !r->Empty())
+        Canvas.StretchDrawRaster(Rect, *r);
+    else
+        TGraphic::Draw(Canvas, Rect);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -317,6 +315,8 @@ int ScaleClamped(int64_t Value, int64_t Mul, int64_t Div) {
 }  // namespace
 
 void TMetafile::ResetInfo() {
+    FSvg.reset();
+    FSvgTried = false;
     FEnhanced = false;
     FInch = 0;
     FMMWidth = FMMHeight = 0;
@@ -407,10 +407,42 @@ void TMetafile::SetInch(int Value) {
     UpdateSize();
 }
 
-TRasterImage TMetafile::Decode() const { throw EInvalidGraphic("Metafiles are drawn as placeholders"); }
+namespace {
+
+TMetafilePlayer& MetafilePlayer() {
+    static TMetafilePlayer player;
+    return player;
+}
+
+}  // namespace
+
+TMetafilePlayer SetMetafilePlayer(TMetafilePlayer Player) {
+    TMetafilePlayer old = std::move(MetafilePlayer());
+    MetafilePlayer() = std::move(Player);
+    return old;
+}
+
+std::shared_ptr<const std::string> TMetafile::Svg() const {
+    if (!FSvgTried && !Empty()) {
+        FSvgTried = true;
+        try {
+            FSvg =
+                std::make_shared<const std::string>(FEnhanced ? EnhancedMetafileToSvg(FData, FWidth, FHeight)
+                                                              : WindowsMetafileToSvg(FData, FWidth, FHeight));
+        } catch (const std::exception&) {
+            FSvg.reset();  // drawn as a placeholder
+        }
+    }
+    return FSvg;
+}
+
+// Metafiles are drawn as vectors by the player, never decoded into pixels here.
+TRasterImage TMetafile::Decode() const { throw EInvalidGraphic("Metafiles are played, not decoded"); }
 
 void TMetafile::Draw(TCanvas& Canvas, const TRect& Rect) const {
-    if (!Empty()) TGraphic::Draw(Canvas, Rect);
+    if (Empty() || Rect.IsEmpty()) return;
+    if (const TMetafilePlayer& player = MetafilePlayer(); player && player(*this, Canvas, Rect)) return;
+    TGraphic::Draw(Canvas, Rect);
 }
 
 // ---------------------------------------------------------------------------------------------------------

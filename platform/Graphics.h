@@ -6,11 +6,13 @@
 // Bitmaps (BMP), icons (ICO) and metafiles (placeable WMF, EMF) live here; JPEG, GIF and PNG in
 // JpegImage.h, GifImage.h and PngImage.h.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Graphic.h"
+#include "platform/ImageCache.h"
 #include "platform/Raster.h"
 
 namespace kvd {
@@ -37,6 +39,7 @@ public:
     void Assign(const TPersistent& Source) override;
     // Stretches the decoded picture into Rect; an undecodable picture draws the base placeholder.
     void Draw(TCanvas& Canvas, const TRect& Rect) const override;
+    std::shared_ptr<const TRasterImage> DrawingRaster() const override { return SharedRaster(); }
 
     // The same checks as LoadFromStream, from bytes in memory.
     void LoadFromBytes(std::string_view Bytes);
@@ -65,8 +68,9 @@ protected:
     int FHeight = 0;
 
 private:
-    mutable std::shared_ptr<const TRasterImage> FRaster;  // shared by clones: the bytes are the same
-    mutable bool FDecodeTried = false;
+    // The decoded pixels in the bounded cache (platform/ImageCache.h); shared by clones, whose bytes are
+    // the same.
+    std::shared_ptr<TDecodedImageSlot> FSlot = std::make_shared<TDecodedImageSlot>();
 };
 
 // A Windows bitmap; its stream form is a BMP file (file header, info header, palette, pixels). Bitmaps
@@ -78,6 +82,8 @@ public:
     // Besides bitmaps, takes any decodable TStoredGraphic, converted to a BMP of its pixels.
     void Assign(const TPersistent& Source) override;
     void Draw(TCanvas& Canvas, const TRect& Rect) const override;
+
+    std::shared_ptr<const TRasterImage> DrawingRaster() const override;
 
     bool Transparent() const override { return FTransparent; }
     bool HasTransparencySettings() const override { return true; }
@@ -96,7 +102,10 @@ public:
 
 protected:
     void Parse(std::string_view Data) override;
-    void ResetInfo() override { FBitCount = 0; }
+    void ResetInfo() override {
+        FBitCount = 0;
+        FMasked.reset();
+    }
     TRasterImage Decode() const override;
     const char* InvalidMessage() const override { return "Bitmap image is not valid"; }
 
@@ -105,9 +114,8 @@ private:
     int FTransparentMode = 0;
     int32_t FTransparentColor = 0x20000000;  // clDefault
     int FBitCount = 0;
-    // The picture with the transparent colour cleared, for the decoded picture and colour it was made from.
-    mutable std::shared_ptr<const TRasterImage> FMasked;
-    mutable std::shared_ptr<const TRasterImage> FMaskedFrom;
+    // The picture with the transparent colour cleared (cached like the picture), for that colour.
+    mutable std::shared_ptr<TDecodedImageSlot> FMasked;
     mutable uint32_t FMaskedColor = 0;
 };
 
@@ -138,6 +146,7 @@ public:
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TMetafile>(*this); }
     bool Transparent() const override { return !Empty(); }
     void Draw(TCanvas& Canvas, const TRect& Rect) const override;
+    std::shared_ptr<const TRasterImage> DrawingRaster() const override { return nullptr; }
 
     bool Enhanced() const { return FEnhanced; }
     // Units per inch of a placeable Windows metafile (0 for an enhanced one).
@@ -148,6 +157,9 @@ public:
     // The picture's frame in 0.01 mm.
     int MMWidth() const { return FMMWidth; }
     int MMHeight() const { return FMMHeight; }
+    // The picture as an SVG document (platform/MetafileSvg.h), converted on first use and shared by
+    // copies; nullptr when the metafile libraries cannot convert it.
+    std::shared_ptr<const std::string> Svg() const;
 
 protected:
     void Parse(std::string_view Data) override;
@@ -166,7 +178,15 @@ private:
     int FMMHeight = 0;
     int FUnitsWide = 0;  // placeable: bounding box in metafile units
     int FUnitsHigh = 0;
+    mutable std::shared_ptr<const std::string> FSvg;
+    mutable bool FSvgTried = false;
 };
+
+// Plays a metafile into Rect of Canvas, scaled to it; false when it cannot (the metafile then draws a
+// placeholder). The window-system layer installs one that draws the metafile's SVG form.
+using TMetafilePlayer = std::function<bool(const TMetafile& Metafile, TCanvas& Canvas, const TRect& Rect)>;
+// Returns the player it replaces.
+TMetafilePlayer SetMetafilePlayer(TMetafilePlayer Player);
 
 // Registers TBitmap, TIcon, TMetafile and TJPEGImage, the classes the document model reads.
 void RegisterDocumentModelGraphicClasses();

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "layout/TabLeader.h"
+#include "model/RVBackground.h"
 #include "model/RVItem.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -110,6 +111,7 @@ int TCustomMainPtblRVData::FormatPages() {
     rv.MaxTextWidth =
         MulDiv(Geometry.ClientWidth, PrnSaD.ScreenPPIX, PrnSaD.DevicePPIX) - rv.LeftMargin - rv.RightMargin;
     rv.SetFormatCanvas(canvas.get());
+    TabLeaders.clear();
     try {
         FormatDocument({.Force = true, .FullFlag = true}, canvas.get());
     } catch (...) {
@@ -268,7 +270,12 @@ void TCustomMainPtblRVData::MakePages() {
         const bool pageStartsHere = pageFirst == i;
         const int avail = pageBottom - partY;
         if (pageStartsHere || (k == 0 && multi->CanStartAt(avail))) {
+            const int heightBefore = D.Height;
             if (avail > 0 && multi->SplitAt(avail)) {
+                // A record may grow when it splits (a table repeats its heading rows on every part): what
+                // follows it moves down by the growth.
+                if (D.Height > heightBefore)
+                    for (int j = i + 1; j < n; ++j) d.Get(j)->Top += D.Height - heightBefore;
                 const int offset = PartTop(*multi, k + 1);
                 newPage(i, D.Top + spacing + offset, static_cast<int>(k) + 2, offset);
                 continue;
@@ -321,10 +328,32 @@ int& RVPrintScreenPPIOverride() {
 void TCustomMainPtblRVData::DrawBackground(TCanvas& Canvas, const TRect& PrintArea) {
     const TCustomPrintableRV& rv = PrintableRV();
     const TCustomRVPrint& print = *rv.RVPrint();
-    if (print.TransparentBackground) return;
     TColor color = rv.Color != clNone ? rv.Color : GetRVStyle()->Color;
+    if (print.TransparentBackground) color = clNone;
+    if (color != clNone)
+        color = print.ColorMode == rvcmColor ? color : RVConvertColorForBack(color, print.ColorMode);
+    const TRVBackground& back = rv.Background();
+    if (back.HasPicture() && back.Style != bsNoBitmap) {
+        // The picture placed on the print area as on the client area, each copy at its device size, so
+        // tiles, corners and the centre land where the screen shows them, scaled to the printer. A document
+        // on paper does not scroll: a scrolled tiling is printed as a fixed one.
+        TRVBackground pageBack;
+        pageBack.Style = back.Style == bsTiledAndScrolled ? bsTiled : back.Style;
+        pageBack.Image = back.DrawnImage()->Clone();
+        const TRVScaleInfo& sc = PrnSaD;
+        TRVBackgroundPaint p;
+        p.R = PrintArea;
+        p.Clip = true;
+        p.Color = color;
+        p.AreaOrigin = TPoint{PrintArea.Left, PrintArea.Top};
+        p.W = PrintArea.Width();
+        p.H = PrintArea.Height();
+        p.PictureW = std::max(1, sc.ScaleX(pageBack.Image->Width()));
+        p.PictureH = std::max(1, sc.ScaleY(pageBack.Image->Height()));
+        pageBack.DrawBackground(Canvas, p);
+        return;
+    }
     if (color == clNone) return;
-    color = print.ColorMode == rvcmColor ? color : RVConvertColorForBack(color, print.ColorMode);
     Canvas.Brush().Color = color;
     Canvas.Brush().Style = bsSolid;
     Canvas.FillRect(PrintArea);
@@ -430,9 +459,9 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
                 Canvas.RestoreClip();
             } else {
                 item->Print(Canvas, x, y, textRight + dx, Preview, this, devX, mode);
-                if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item))
-                    DrawTabLeader(*style, Canvas, *tab, item->ParaNo, di.Left, di.Width, dx, y, di.Height, 0,
-                                  true, mode, viewDir);
+                if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item); tab && TabLeaders.count(i))
+                    DrawTabLeader(*style, Canvas, *tab, TabLeaders[i], item->ParaNo, di.Left, di.Width, dx, y,
+                                  di.Height, 0, true, mode, viewDir);
             }
             if (clip) Canvas.RestoreClip();
             continue;

@@ -66,6 +66,8 @@ void TCustomRVPrint::AssignSource(TCustomZovaVave& Source) {
     rv.SetStyle(Source.Style());
     rv.DoInPaletteMode = Source.DoInPaletteMode;
     rv.Color = Source.Color;
+    rv.SetBackgroundBitmap(Source.BackgroundBitmap());
+    rv.SetBackgroundStyle(Source.BackgroundStyle());
     // Without formatting: the direction is taken as a plain setting.
     if (rv.BiDiMode() != Source.BiDiMode()) {
         const int saved = rv.ScrollStep();

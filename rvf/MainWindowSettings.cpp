@@ -1,12 +1,14 @@
 #include "rvf/MainWindowSettings.h"
 
+#include "platform/BuiltinImages.h"
 #include "platform/Graphics.h"
 #include "platform/MulDiv.h"
-#include "platform/SysUtils.h"
 #include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
 #include "rvf/ComponentStream.h"
 #include "rvf/RVFReader.h"
 #include "rvf/RVFWriter.h"
+#include "rvf/RVTableStream.h"
 
 namespace kvd {
 
@@ -38,6 +40,7 @@ int RVFOptionByName(std::string_view Name) {
 void RegisterDocumentClasses() {
     RegisterRVFReader();
     RegisterRVFWriter();
+    RegisterTableRecords();
     // What documents may name: the picture classes of the document model and of the program, and the
     // controls documents embed.
     RegisterDocumentModelGraphicClasses();
@@ -62,6 +65,12 @@ void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style,
         Host.OnRVFImageListNeeded = nullptr;
 }
 
+void SetUpMainWindowImageList(TCustomImageList& List) {
+    List.SetName("ImageList1");
+    List.SetSize(23, 23);
+    AddBuiltinImages(List);
+}
+
 TDocumentPageSetup DocumentPageSetup(const TStringList& Properties, int ScreenPPI) {
     constexpr double kPixelsPerMM = 3.78;
     auto px = [&](const std::string& Value) { return MulDiv(StrToInt(Value), ScreenPPI, 25); };
@@ -78,7 +87,8 @@ TDocumentPageSetup DocumentPageSetup(const TStringList& Properties, int ScreenPP
         setup.RightMarginMM = mm(R);
     }
     if (const std::string v = Properties.Values("TopMarginMM"); !v.empty()) setup.TopMarginMM = mm(px(v));
-    if (const std::string v = Properties.Values("BottomMarginMM"); !v.empty()) setup.BottomMarginMM = mm(px(v));
+    if (const std::string v = Properties.Values("BottomMarginMM"); !v.empty())
+        setup.BottomMarginMM = mm(px(v));
     if (W != 0 && L != 0 && R != 0) setup.TextWidth = W - L - R;
     return setup;
 }

@@ -31,6 +31,10 @@ void RegisterDocumentClasses();
 // (RegisterDocumentClasses).
 void ApplyMainWindowDocumentSettings(TRVDataHostSettings& Host, TRVStyle& Style, TCustomImageList* ImageList);
 
+// Makes List the main window's image list "ImageList1": 23 x 23 images, the program's built-in bullet and
+// marker images (platform/BuiltinImages.h) and their hovered variants.
+void SetUpMainWindowImageList(TCustomImageList& List);
+
 // The page a document asks for in its properties "PageWidthMM", "LeftMarginMM", "RightMarginMM",
 // "TopMarginMM", "BottomMarginMM": a property value v counts MulDiv(v, ScreenPPI, 25) screen pixels (25 mm
 // to the inch, as documents were written with) and 3.78 such pixels a millimetre (truncated). TextWidth is

@@ -2,11 +2,13 @@
 
 #include <QStyle>
 
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/SystemMetrics.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtControlPeers.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPrinter.h"
 
@@ -17,6 +19,7 @@ TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv
 TQtApplication::~TQtApplication() {
     SetPrinter(nullptr);
     SetDialogService(nullptr);
+    SetClipboardService(nullptr);
 }
 
 bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
@@ -36,6 +39,7 @@ void InstallQtPlatform() {
             SetScrollBarMetrics(extent);
     InstallQtControlPeers();
     SetDialogService(std::make_unique<TQtDialogs>());
+    SetClipboardService(std::make_unique<TQtClipboard>());
     SetPrinter(CreateDefaultPrinter());
 }
 

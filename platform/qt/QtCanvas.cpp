@@ -11,6 +11,7 @@
 
 #include "platform/Classes.h"
 #include "platform/MulDiv.h"
+#include "platform/qt/QtMetafile.h"
 
 namespace kvd::qt {
 
@@ -609,14 +610,34 @@ TRasterImage FromQImage(const QImage& Image) {
     return out;
 }
 
+namespace {
+
+// The image's pixels seen by Qt without a copy: valid while Image lives, which is the drawing call.
+QImage WrapRaster(const TRasterImage& Image) {
+    return QImage(reinterpret_cast<const uchar*>(Image.Bits()), Image.Width(), Image.Height(),
+                  qsizetype(Image.Width()) * 4, QImage::Format_ARGB32);
+}
+
+}  // namespace
+
 void TQtCanvas::DrawRaster(int X, int Y, const TRasterImage& Image) {
     if (Image.Empty()) return;
-    FPainter->drawImage(QPoint(X, Y), ToQImage(Image));
+    FPainter->drawImage(QPoint(X, Y), WrapRaster(Image));
 }
 
 void TQtCanvas::StretchDrawRaster(const TRect& R, const TRasterImage& Image) {
     if (Image.Empty() || R.IsEmpty()) return;
-    FPainter->drawImage(QRect(R.Left, R.Top, R.Width(), R.Height()), ToQImage(Image));
+    FPainter->drawImage(QRect(R.Left, R.Top, R.Width(), R.Height()), WrapRaster(Image));
+}
+
+void TQtCanvas::TileRaster(const TRect& R, const TRasterImage& Image, TPoint Origin, TSize TileSize) {
+    if (R.IsEmpty() || Image.Empty() || TileSize.cx <= 0 || TileSize.cy <= 0) return;
+    QBrush texture(ToQImage(Image));
+    QTransform t;
+    t.translate(Origin.X, Origin.Y);
+    t.scale(double(TileSize.cx) / Image.Width(), double(TileSize.cy) / Image.Height());
+    texture.setTransform(t);
+    FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), texture);
 }
 
 // --- Clipping and mapping ---------------------------------------------------------------------------
@@ -691,6 +712,7 @@ void InstallQtCanvasSupport() {
     SetImageCanvasFactory([](TRasterImage& Image, int PPIX, int PPIY) -> std::unique_ptr<TCanvas> {
         return std::make_unique<TQtRasterCanvas>(Image, PPIX, PPIY);
     });
+    InstallQtMetafilePlayer();
 }
 
 }  // namespace kvd::qt

@@ -59,6 +59,8 @@ public:
     void DrawFocusRect(const TRect& R) override;
     void DrawRaster(int X, int Y, const TRasterImage& Image) override;
     void StretchDrawRaster(const TRect& R, const TRasterImage& Image) override;
+    // One fill with the image as a texture: a printer gets the picture once, not once per copy.
+    void TileRaster(const TRect& R, const TRasterImage& Image, TPoint Origin, TSize TileSize) override;
 
     TRect ClipRect() const override;
     void IntersectClipRect(const TRect& R) override;

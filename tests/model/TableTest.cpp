@@ -70,3 +70,46 @@ TEST(Table, SubDocumentsAreThePresentCellsInRowOrder) {
     t.GetSubDocuments(docs);
     EXPECT_EQ(docs, (std::vector<TCustomRVData*>{t.Cells(0, 0), t.Cells(1, 0), t.Cells(1, 1)}));
 }
+
+TEST(Table, MergeRefusesSlotsCoveredFromOutside) {
+    TRVTableItemInfo t(3, 3, nullptr);
+    ASSERT_TRUE(t.MergeCells(0, 1, 1, 2));  // (0, 1) covers (1, 1)
+    // (1, 0) over two columns would take (1, 1), which belongs to the cell above.
+    EXPECT_FALSE(t.MergeCells(1, 0, 2, 1));
+    EXPECT_EQ(t.Cells(1, 0)->ColSpan, 1);
+    int r, c;
+    EXPECT_EQ(t.GetMainCell(1, 1, r, c), t.Cells(0, 1));
+}
+
+TEST(Table, DefaultsAndTheBackgroundObjectLifetime) {
+    TRVTableItemInfo t(1, 1, nullptr);
+    EXPECT_EQ(t.Options, RVTableDefaultOptions);
+    EXPECT_EQ(t.PrintOptions, (1 << rvtoHalftoneBorders) | (1 << rvtoRowsSplit));
+    EXPECT_EQ(t.Color, clWindow);
+    EXPECT_EQ(t.BorderLightColor, static_cast<TColor>(0xFF000014));
+    EXPECT_EQ(t.BorderStyle, rvtbRaised);
+    EXPECT_EQ(t.CellBorderStyle, rvtbLowered);
+    EXPECT_EQ(t.CellPadding, 1);
+    EXPECT_EQ(t.TextRowSeparator, "\r\n");
+    TRVTableCellData& cell = *t.Cells(0, 0);
+    EXPECT_EQ(cell.VAlign, rvcVDefault);
+    EXPECT_EQ(cell.Color, clNone);
+    EXPECT_FALSE(cell.HasBackgroundObject());
+    cell.SetBackgroundStyle(rvbsTiled);
+    EXPECT_TRUE(cell.HasBackgroundObject());
+    cell.SetBackgroundStyle(rvbsColor);  // no picture and the colour style: the object goes
+    EXPECT_FALSE(cell.HasBackgroundObject());
+}
+
+TEST(Table, DefaultContentIsTheSingleEmptyItem) {
+    TModelFixture f;
+    TRVTableItemInfo t(1, 1, &f.Data);
+    TRVTableCellData& cell = *t.Cells(0, 0);
+    EXPECT_TRUE(cell.HasDefaultContent());
+    cell.GetItem(0)->Tag = TRVTag::FromString("keep");  // a tag is content worth writing
+    EXPECT_FALSE(cell.HasDefaultContent());
+    cell.Clear();
+    EXPECT_TRUE(cell.HasDefaultContent());
+    cell.AppendText("x", 0, 0, TRVTag());
+    EXPECT_FALSE(cell.HasDefaultContent());
+}

@@ -112,6 +112,65 @@ TEST(DumpCommandTest, IncompleteDocumentAndOptions) {
     std::filesystem::remove(path);
 }
 
+// A 24-bit BMP of W x H pixels, all of one colour (blue, green, red bytes).
+std::string SolidBmp(int W, int H, uint8_t B, uint8_t G, uint8_t R) {
+    const int stride = (W * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + stride * H;
+    std::string s(size, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
+    };
+    s[0] = 'B', s[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, W);
+    put32(22, H);
+    s[26] = 1, s[28] = 24;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            s[54 + y * stride + x * 3] = char(B);
+            s[54 + y * stride + x * 3 + 1] = char(G);
+            s[54 + y * stride + x * 3 + 2] = char(R);
+        }
+    return s;
+}
+
+std::string Hex(const std::string& Bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : Bytes) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+// Bullets and hotspots find the main window's image list (a document with one used to fail to open), and a
+// picture reports the size it shows: its width/height properties when set, else its own.
+TEST(DumpCommandTest, BulletsHotspotsAndPictureSizes) {
+    const std::string bmp = Hex(SolidBmp(4, 2, 0, 0, 255));
+    const std::string doc =
+        "-8 1 3\r\n"
+        "-6 1 0 0 0 0 0 15\r\nb\r\n"
+        "-4 1 0 1 0 0 0 3 19\r\nh\r\n"
+        "-3 5 0 1 0 0 0\r\nsized\r\nTBitmap\r\nwidth=40\r\nheight=30\r\n" +
+        bmp +
+        "\r\n"
+        "-3 3 0 1 0 0 0\r\nnatural\r\nTBitmap\r\n" +
+        bmp + "\r\n";
+    const std::string path = WriteTemp("pics.kvd", doc);
+    const TRun r = RunTool("dump " + path);
+    ASSERT_EQ(r.Status, 0);
+    const std::string& o = r.Out;
+    EXPECT_NE(o.find("\"complete\":true"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"warnings\":[]"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"kind\":\"bullet\""), std::string::npos) << o;
+    EXPECT_NE(o.find("\"imageIndex\":15"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"imageIndex\":3,\"hotImageIndex\":19"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"text\":\"sized\""), std::string::npos) << o;
+    EXPECT_NE(o.find("\"class\":\"TBitmap\",\"width\":40,\"height\":30"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"class\":\"TBitmap\",\"width\":4,\"height\":2"), std::string::npos) << o;
+    std::remove(path.c_str());
+}
+
 // The welcome example's lists: the dump's marker fields and the text with its markers.
 TEST(DumpCommandTest, WelcomeListMarkers) {
     const std::string file = std::string(KVD_SOURCE_DIR) + "/examples/welcome.kvd";

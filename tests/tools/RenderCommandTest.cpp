@@ -139,4 +139,64 @@ TEST_F(RenderCommandTest, FailuresExitNonZeroAndLeaveNoOutput) {
     EXPECT_EQ(kept, "old");
 }
 
+// A 20 x 20 BMP: the left half red, the right half blue.
+std::string HalvesBmp() {
+    const int w = 20, h = 20, stride = w * 3;
+    std::string s(54 + stride * h, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
+    };
+    s[0] = 'B', s[1] = 'M';
+    put32(2, uint32_t(s.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    s[26] = 1, s[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            char* p = &s[54 + y * stride + x * 3];
+            p[0] = x < 10 ? 0 : char(255);  // blue byte
+            p[2] = x < 10 ? char(255) : 0;  // red byte
+        }
+    std::string hex;
+    for (unsigned char c : s) hex += {"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+    return hex;
+}
+
+// The page printed to PDF and read back at 96 dpi: the tiled background repeats every 20 pixels, the
+// picture's size on paper (125 printer pixels at 600 dpi), red half then blue half, across the print area.
+TEST_F(RenderCommandTest, TiledBackgroundIsPrintedAtThePicturesSizeOnPaper) {
+    const std::string doc =
+        "-8 1 3\r\n-7 2 0 0 0 0 2 16777215\r\nTBitmap\r\n" + HalvesBmp() + "\r\n0 1 0 0 0 0\r\nx\r\n";
+    const std::string kvd = (Dir / "back.kvd").string(), pdf = (Dir / "back.pdf").string();
+    std::ofstream(kvd, std::ios::binary) << doc;
+    ASSERT_EQ(Render(kvd + " " + pdf), 0);
+    ASSERT_EQ(RunCommand("pdftoppm -r 96 -f 1 -l 1 " + pdf + " " + (Dir / "back").string()), 0);
+    std::ifstream f(Dir / "back-1.ppm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxv = 0;
+    f >> magic >> w >> h >> maxv;
+    f.get();
+    ASSERT_EQ(magic, "P6");
+    std::vector<unsigned char> px(size_t(w) * h * 3);
+    f.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+    // 'R' red, 'B' blue, '.' anything else, along the row in the middle of the page.
+    const int y = h / 2;
+    auto cls = [&](int x) {
+        const unsigned char* p = &px[(size_t(y) * w + x) * 3];
+        if (p[0] > 200 && p[1] < 80 && p[2] < 80) return 'R';
+        if (p[2] > 200 && p[0] < 80 && p[1] < 80) return 'B';
+        return '.';
+    };
+    int x0 = -1;
+    for (int x = 1; x < w / 2 && x0 < 0; ++x)
+        if (cls(x) == 'R' && cls(x - 1) != 'R') x0 = x;
+    ASSERT_GE(x0, 0) << "no red tile on the page";
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_EQ(cls(x0 + 2 + 20 * k), 'R') << k;
+        EXPECT_EQ(cls(x0 + 12 + 20 * k), 'B') << k;
+    }
+}
+
 }  // namespace

@@ -23,6 +23,10 @@ struct TFormBuilder {
         Data.AppendText(Text, StyleNo, ParaNo, TRVTag());
     }
     void More(int StyleNo, const std::string& Text) { Para(-1, StyleNo, Text); }
+    // A hyperlink continuing the paragraph; its tag is the target.
+    void Link(const std::string& Text, const char* Target) {
+        Data.AppendText(Text, tsJump, -1, TRVTag::FromString(Target));
+    }
     // A list paragraph: its marker, then its text.
     void ListItem(int ListNo, int Level, const std::string& Text) {
         Data.AppendItem("", std::make_unique<TRVMarkerItemInfo>(&Data, ListNo, Level, 1, false));
@@ -102,6 +106,7 @@ void AddFormControls(TFormBuilder& b) {
     gift.State = cbsGrayed;
     b.More(tsNormal, " Gift wrap (a third state: not decided yet)");
 
+    b.Data.SetPendingCheckpoint("terms", false, TRVTag());  // the link at the top leads here
     b.Para(psLeft, tsSubheading, "Terms");
     b.Para(psLeft, tsNormal, "The terms of delivery, packaged as a text file (double-click to open): ");
     TOleContainer& terms = b.Control(std::make_unique<TOleContainer>(), "TermsObject");
@@ -134,16 +139,32 @@ void AddHowToOrder(TFormBuilder& b) {
     b.ListItem(lsBulleted, 0, "Goods may be returned within 14 days.");
 }
 
+// ---- Section: tables -------------------------------------------------------------------------------------
+
+// The order as a table (tools/kvdgen/TablesSample.cpp): a heading row, spans, a nested table and an edit
+// box inside a cell.
+void AddTables(TFormBuilder& b) {
+    b.Para(psLeft, tsSubheading, "Your order as a table");
+    AddOrderTable(b.Data);
+}
+
 }  // namespace
 
 void BuildFormSample(TCustomRVData& Data) {
     TFormBuilder b{Data};
     b.Para(psCentered, tsHeading, "An order form");
+    AppendLogo(Data);
     b.Para(psLeft, tsNormal,
            "This form holds live controls: type into the boxes, choose from the lists, tick the boxes and "
            "save the filled-in form again. Tab moves from control to control.");
+    b.Para(psLeft, tsNormal, "Please read the ");
+    b.Link("terms of delivery", "#terms");
+    b.More(tsNormal, " before you order. Questions? See ");
+    b.Link("the help pages", "https://www.example.org/help");
+    b.More(tsNormal, ".");
     AddHowToOrder(b);
     AddFormControls(b);
+    AddTables(b);
     b.Para(psCentered, tsEmphasis, "End of the form.");
 }
 

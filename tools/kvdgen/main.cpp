@@ -1,7 +1,8 @@
 // kvdgen: writes the sample documents of examples/ with the project's own RVF writer, and packs the
 // compressed ones and the secure message the way the viewer's Save as does.
 //
-//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv, note.stm and form.kvd into OUTDIR
+//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv, note.stm, form.kvd and
+//                        tables.kvd into OUTDIR
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/CodePages.h"
 #include "platform/SafeFile.h"
 #include "rvf/RVFWriter.h"
+#include "rvf/RVTableStream.h"
 #include "tools/kvdgen/Samples.h"
 
 using namespace kvd;
@@ -142,6 +144,8 @@ struct TBuilder {
 
 void BuildWelcome(TCustomRVData& Data) {
     TBuilder b{Data};
+    // The link at the end of the document leads back here.
+    Data.SetPendingCheckpoint("top", false, TRVTag());
     b.Para(psCentered, tsHeading, "Welcome to the Kvd Document Viewer");
     b.Para(psLeft, tsNormal, "This document was written by ");
     b.More(tsCode, "kvdgen");
@@ -201,7 +205,17 @@ void BuildWelcome(TCustomRVData& Data) {
     b.More(tsNormal, " and ");
     b.More(tsCode, "BottomMarginMM");
     b.More(tsNormal, ", which the viewer uses for printing and preview.");
-    b.Para(psCentered, tsEmphasis, "End of the welcome document.");
+
+    b.Para(psLeft, tsSubheading, "Links, selecting and copying");
+    b.Para(psLeft, tsNormal,
+           "Moving the mouse over a link shows its target in the status bar. A link to a web page, ");
+    b.More(tsJump, "the example domain", "https://www.example.org/");
+    b.More(tsNormal,
+           ", opens in your web browser; a link to a file or a program would ask first. Drag with the mouse "
+           "to select text, double-click to select a word, press Ctrl+A to select everything and Ctrl+C to "
+           "copy.");
+    b.Para(psCentered, tsEmphasis, "End of the welcome document. ");
+    b.More(tsJump, "Back to the top", "#top");
 }
 
 // A document of several printed pages for the preview and printing: chapters whose headings keep with
@@ -253,6 +267,7 @@ struct TSample {
     const char* Password;  // the password the reader types; empty: not protected
     bool SecureMessage;    // the container password is the typed one written twice
     bool PageStyles;       // uses AddPageStyles
+    bool PaperBackground;  // the paper picture tiled behind the text
 };
 
 }  // namespace
@@ -263,6 +278,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     RegisterRVFWriter();
+    RegisterTableRecords();
     TRVStyle style;
     SetUpStyles(style);
     TRVDataHostSettings host;
@@ -275,11 +291,12 @@ int main(int argc, char** argv) {
     layout.LeftMargin = layout.RightMargin = layout.TopMargin = layout.BottomMargin = 5;
     TRVBackground background;
     const TSample samples[] = {
-        {"welcome.kvd", BuildWelcome, false, "", false, false},
-        {"welcome.ckv", BuildWelcome, true, "", false, false},
-        {"handbook.ckv", BuildHandbook, true, "kvd-handbook", false, true},
-        {"note.stm", BuildNote, true, "open sesame", true, false},
-        {"form.kvd", BuildFormSample, false, "", false, false},
+        {"welcome.kvd", BuildWelcome, false, "", false, false, false},
+        {"welcome.ckv", BuildWelcome, true, "", false, false, false},
+        {"handbook.ckv", BuildHandbook, true, "kvd-handbook", false, true, false},
+        {"note.stm", BuildNote, true, "open sesame", true, false, false},
+        {"form.kvd", BuildFormSample, false, "", false, false, true},
+        {"tables.kvd", BuildTablesSample, false, "", false, false, false},
     };
     for (const TSample& sample : samples) {
         SetUpStyles(style);
@@ -295,6 +312,8 @@ int main(int argc, char** argv) {
         props.Add("TopMarginMM=25");
         props.Add("BottomMarginMM=20");
         sample.Build(data);
+        background.Style = sample.PaperBackground ? bsTiled : bsNoBitmap;
+        background.Image = sample.PaperBackground ? MakePaperBackground() : nullptr;
         const std::string name = std::string(argv[1]) + "/" + sample.FileName;
         TMemoryStream document;
         if (!data.SaveRVFToStream(document, false, &layout, &background, clNone)) {

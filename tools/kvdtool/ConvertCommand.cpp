@@ -43,7 +43,7 @@ int ConvertCommand(const std::vector<std::string>& Args) {
 
     TRVStyle style;
     TCustomImageList imageList1;
-    imageList1.SetSize(23, 23);
+    SetUpMainWindowImageList(imageList1);
     TRVDataHostSettings host;
     // Registers the reader, the writer, and the picture and control classes documents may name.
     ApplyMainWindowDocumentSettings(host, style, &imageList1);

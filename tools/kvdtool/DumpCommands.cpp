@@ -92,7 +92,7 @@ struct TReadDocument {
 
     explicit TReadDocument(const TDumpArgs& Args) {
         RegisterDocumentControlClasses();
-        ImageList1.SetSize(23, 23);
+        SetUpMainWindowImageList(ImageList1);
         ApplyMainWindowDocumentSettings(Host, Style, &ImageList1);
         Host.SetRVFOptions(Host.RVFOptions() | Args.ExtraOptions);
         Data.SetHost(&Host);
@@ -226,10 +226,18 @@ void Items(TJsonWriter& J, TCustomRVData& D) {
                 J.String(pic->Image->ClassName());
             else
                 J.Null();
+            // The size the item shows: its width/height properties when set, else the picture's own.
             J.Key("width");
-            J.Int(pic->Image ? pic->Image->Width() : 0);
+            J.Int(pic->Image ? pic->GetImageWidth(nullptr) : 0);
             J.Key("height");
-            J.Int(pic->Image ? pic->Image->Height() : 0);
+            J.Int(pic->Image ? pic->GetImageHeight(nullptr) : 0);
+        } else if (auto* bullet = dynamic_cast<TRVBulletItemInfo*>(item)) {
+            J.Key("imageIndex");
+            J.Int(bullet->ImageIndex);
+            if (auto* hotspot = dynamic_cast<TRVHotspotItemInfo*>(item)) {
+                J.Key("hotImageIndex");
+                J.Int(hotspot->HotImageIndex);
+            }
         } else if (auto* ctl = dynamic_cast<TRVControlItemInfo*>(item)) {
             J.Key("class");
             J.String(ctl->Control() ? ctl->Control()->ClassName() : std::string());

@@ -36,7 +36,11 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
 }
 
 // The settings of the main window's document view.
-void SetUpMainWindowView(kvd::VAdudUrev& View) {
+void SetUpMainWindowView(kvd::VAdudUrev& View, kvd::TCustomImageList& ImageList1) {
+    kvd::SetUpMainWindowImageList(ImageList1);
+    View.OnRVFImageListNeeded = [&ImageList1](kvd::TObject*, int, kvd::TCustomImageList*& il) {
+        il = &ImageList1;
+    };
     View.SetName("ZovaVave1");
     View.SetOptions(kvd::MainWindowViewOptions);
     View.SetRVFOptions(kvd::MainWindowRVFOptions);
@@ -184,8 +188,9 @@ int Render(const std::vector<std::string>& Args) {
     kvd::RegisterDocumentClasses();
     kvd::TRVStyle style;
     kvd::ApplyMainWindowStyleSheet(style);
+    kvd::TCustomImageList imageList1;
     kvd::VAdudUrev view;
-    SetUpMainWindowView(view);
+    SetUpMainWindowView(view, imageList1);
     view.SetStyle(&style);
     try {
         std::unique_ptr<kvd::TMemoryStream> content = ReadDocumentContent(o.In, password);

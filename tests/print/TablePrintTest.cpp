@@ -1,0 +1,143 @@
+// Printing tables: cut between rows, heading rows repeated at the top of every part, page-break rows, a
+// table kept whole when it may not be cut, and what follows a cut table placed after its last part.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "PrintTestUtil.h"
+#include "model/RVTable.h"
+
+using namespace kvd;
+using namespace kvd::test;
+
+namespace {
+
+// A table of one column: row 0 "Head", then "R1".."R<n>".
+TRVTableItemInfo& AddTable(TPrintEnv& E, int BodyRows, int Headings = 1) {
+    RegisterTableItemClass();
+    E.Para(0);
+    auto t = std::make_unique<TRVTableItemInfo>(BodyRows + 1, 1, &E.Source.RVData());
+    t->HeadingRowCount = Headings;
+    t->Color = clNone;
+    for (int r = 0; r <= BodyRows; ++r) {
+        t->Cells(r, 0)->Clear();
+        t->Cells(r, 0)->AppendText(r == 0 ? "Head" : "R" + std::to_string(r), 0, 0, TRVTag(), true);
+    }
+    TRVTableItemInfo& raw = *t;
+    E.Source.RVData().AppendItem("", std::move(t));
+    return raw;
+}
+
+std::vector<std::vector<std::string>> PrintedSheets(TPrintEnv& E) {
+    E.Print.PrintPages(1, E.Print.PagesCount(), "t", 1, false);
+    std::vector<std::vector<std::string>> r;
+    for (const auto& sheet : E.Prn->Jobs().back().Sheets) r.push_back(TPrintEnv::Texts(sheet));
+    return r;
+}
+
+// Body rows printed, in order over all sheets.
+std::vector<int> BodyRows(const std::vector<std::vector<std::string>>& Sheets) {
+    std::vector<int> rows;
+    for (const auto& s : Sheets)
+        for (const std::string& t : s)
+            if (t.size() > 1 && t[0] == 'R' && std::isdigit(static_cast<unsigned char>(t[1])))
+                rows.push_back(std::stoi(t.substr(1)));
+    return rows;
+}
+
+}  // namespace
+
+TEST(TablePrint, HeadingRowStartsEveryPageAndEveryRowPrintsOnce) {
+    TPrintEnv e;
+    AddTable(e, 30);
+    ASSERT_GE(e.Paginate(), 3);
+    const auto sheets = PrintedSheets(e);
+    for (const auto& s : sheets) {
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s.front(), "Head");
+        EXPECT_EQ(std::count(s.begin(), s.end(), "Head"), 1);
+    }
+    std::vector<int> expected(30);
+    for (int i = 0; i < 30; ++i) expected[static_cast<size_t>(i)] = i + 1;
+    EXPECT_EQ(BodyRows(sheets), expected);
+}
+
+TEST(TablePrint, RowsOfAPageStayInsideThePage) {
+    TPrintEnv e;
+    AddTable(e, 30);
+    e.Paginate();
+    e.Print.PrintPages(1, e.Print.PagesCount(), "t", 1, false);
+    for (const auto& sheet : e.Prn->Jobs().back().Sheets) {
+        // Text drawn on a sheet lies within the clip of the page (130 pixels high).
+        for (const TDrawCall& c : sheet)
+            if ((c.Op == "TextOut" || c.Op == "ExtTextOut") && !c.Text.empty()) {
+                EXPECT_GE(c.Rect.Top, 0);
+                EXPECT_LE(c.Rect.Top + 13, 130);
+            }
+    }
+}
+
+TEST(TablePrint, WithoutRowSplittingTheTableStaysWhole) {
+    // The 223-pixel table does not fit below the first line but fits on a page of its own.
+    TPrintEnv e(640, 230);
+    e.Line("before");
+    TRVTableItemInfo& t = AddTable(e, 12);
+    t.PrintOptions &= static_cast<TRVTablePrintOptions>(~(1 << rvtoRowsSplit));
+    e.Paginate();
+    const auto sheets = PrintedSheets(e);
+    // The table moved to a page of its own instead of being cut.
+    int pagesWithRows = 0;
+    for (const auto& s : sheets) pagesWithRows += !BodyRows({s}).empty();
+    EXPECT_EQ(pagesWithRows, 1);
+    EXPECT_EQ(BodyRows(sheets).size(), 12u);
+}
+
+TEST(TablePrint, PageBreakRowStartsANewPartEvenWhenItWouldFit) {
+    TPrintEnv e(640, 2000);
+    TRVTableItemInfo& t = AddTable(e, 6);
+    t.Rows(4).PageBreakBefore = true;
+    ASSERT_EQ(e.Paginate(), 2);
+    const auto sheets = PrintedSheets(e);
+    EXPECT_EQ(BodyRows({sheets[0]}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(BodyRows({sheets[1]}), (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(sheets[1].front(), "Head");
+}
+
+TEST(TablePrint, TextAfterACutTableFollowsItsLastPart) {
+    TPrintEnv e;
+    AddTable(e, 25);
+    e.Line("After");
+    e.Paginate();
+    e.Print.PrintPages(1, e.Print.PagesCount(), "t", 1, false);
+    const auto& sheets = e.Prn->Jobs().back().Sheets;
+    int afterY = -1, lastRowY = -1, afterSheet = -1, lastRowSheet = -1;
+    for (size_t p = 0; p < sheets.size(); ++p)
+        for (const TDrawCall& c : sheets[p]) {
+            const std::string text = Utf16ToUtf8(c.Text);
+            if (text == "After") afterY = c.Rect.Top, afterSheet = static_cast<int>(p);
+            if (text == "R25") lastRowY = c.Rect.Top, lastRowSheet = static_cast<int>(p);
+        }
+    ASSERT_GE(afterSheet, 0);
+    ASSERT_GE(lastRowSheet, 0);
+    EXPECT_TRUE(afterSheet > lastRowSheet || (afterSheet == lastRowSheet && afterY > lastRowY + 13));
+}
+
+TEST(TablePrint, NestedTablesThreeDeepPrint) {
+    TPrintEnv e;
+    TRVTableItemInfo& outer = AddTable(e, 1, 0);
+    TRVTableCellData* cell = outer.Cells(1, 0);
+    for (int depth = 0; depth < 2; ++depth) {
+        auto t = std::make_unique<TRVTableItemInfo>(1, 1, cell);
+        TRVTableItemInfo* raw = t.get();
+        cell->AppendItem("", std::move(t));
+        cell = raw->Cells(0, 0);
+    }
+    cell->Clear();
+    cell->AppendText("deep", 0, 0, TRVTag(), true);
+    e.Paginate();
+    const auto sheets = PrintedSheets(e);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_NE(std::find(sheets[0].begin(), sheets[0].end(), "deep"), sheets[0].end());
+    EXPECT_NE(std::find(sheets[0].begin(), sheets[0].end(), "R1"), sheets[0].end());
+}
