@@ -235,7 +235,16 @@ class ReadersAgree(unittest.TestCase):
                         os.unlink(path(f))
                 k = kvdtool("unpack", path("agree.ckv"), path("agree.k"))
                 p = ckvpack_cli("unpack", path("agree.ckv"), path("agree.p"))
-                if want is None:
+                if len(content) < 128 or content[:4] not in (b"AACS", b"EHFS"):
+                    # No container header: both readers see raw data, but kvdtool unpack refuses to pass a
+                    # copy off as an unpacked container.
+                    self.assertEqual(p.returncode, 0, p.stderr.decode())
+                    self.assertEqual(read(path("agree.p")), want)
+                    self.assertNotEqual(k.returncode, 0)
+                    self.assertIn(b"not a container", k.stderr)
+                    self.assertFalse(os.path.exists(path("agree.k")))
+                    self.assertEqual(kvdtool("probe", path("agree.ckv")).stdout, b"not a container\n")
+                elif want is None:
                     self.assertNotEqual(k.returncode, 0, "kvdtool accepted it")
                     self.assertEqual(p.returncode, 1, "ckvpack accepted it")
                     self.assertFalse(os.path.exists(path("agree.k")) or os.path.exists(path("agree.p")))
