@@ -311,9 +311,12 @@ void TECLStream::LoadHeaders() {
         h.FromBytes(hb);
         const int64_t dataStart = p + kECLBlockHeaderSize;
         const bool lastBlock = i == FHeader.BlockCount - 1;
+        // Bytes that belong to no block may lie between blocks (another writer's slots), so any gap inside
+        // the file is skipped. A header pointing back into the chain, or farther past the end of the file
+        // than one cut block explains, is damage.
         if (h.StoredSize < 1 || h.PlainSize < 1 || h.PlainSize > blockSize ||
             (!lastBlock && h.PlainSize != blockSize) || int64_t(h.NextHeader) < dataStart + h.StoredSize ||
-            int64_t(h.NextHeader) - dataStart > MaxStoredSize(blockSize) || size + h.PlainSize > kMaxI32)
+            int64_t(h.NextHeader) - dataSize > MaxStoredSize(blockSize) || size + h.PlainSize > kMaxI32)
             Fail("TECLStream.LoadHeaders - invalid block header.");
         size += h.PlainSize;
         FCompressedSize += h.StoredSize;

@@ -10,6 +10,7 @@
 #include "model/RVTable.h"
 #include "platform/CodePages.h"
 #include "platform/MulDiv.h"
+#include "platform/Unicode.h"
 
 namespace kvd {
 
@@ -17,36 +18,8 @@ namespace {
 constexpr char16_t SoftHyphen = 0xAD;
 constexpr char16_t ZWSP = 0x200B;
 
-char16_t UpperCase(char16_t c) {
-    if (c >= u'a' && c <= u'z') return c - 32;
-    if (c < 0xE0) return c;
-    if (c <= 0xFE && c != 0xF7) return c - 32;
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x100 && c <= 0x17F && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-        // Latin Extended-A pairs: mostly even upper, odd lower, with a shifted run in 0x139..0x148 and
-        // 0x179..0x17E.
-        bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        bool lower = shifted ? (c % 2 == 0) : (c % 2 == 1);
-        return lower ? c - 1 : c;
-    }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
-    if (c == 0x3C2) return 0x3A3;
-    if (c >= 0x430 && c <= 0x44F) return c - 32;
-    if (c >= 0x450 && c <= 0x45F) return c - 80;
-    return c;
-}
-
 bool IsTextItem(const TCustomRVItemInfo* it) { return it->StyleNo >= 0; }
 
-// Reading direction of a character: 1 left-to-right, 2 right-to-left, 0 neutral.
-int CharDirection(char16_t c) {
-    if ((c >= 0x590 && c <= 0x8FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return 2;
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-        (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
-        return 1;
-    if ((c >= 0x370 && c <= 0x58F) || (c >= 0x900 && c <= 0x1FFF) || (c >= 0x3040 && c <= 0xD7A3)) return 1;
-    return 0;
-}
 }  // namespace
 
 TRVFormatter::TRVFormatter(TCustomRVFormattedData& Data, TCanvas& Canvas, const TRVScaleInfo& Scale,
@@ -122,8 +95,7 @@ std::u16string TRVFormatter::DisplayText(const TCustomRVFormattedData& Data, int
     const TCustomRVItemInfo* it = Data.GetItem(ItemNo);
     const TRVStyle* st = Data.GetRVStyle();
     int styleNo = ResolveTextStyleNo(st, it->StyleNo, it->ParaNo);
-    if (st && (st->TextStyles()[styleNo].StyleEx & rvfsAllCaps))
-        for (char16_t& c : s) c = UpperCase(c);
+    if (st && (st->TextStyles()[styleNo].StyleEx & rvfsAllCaps)) UnicodeUpperCase(s);
     if (it->IsUnicode()) {
         char16_t shown = ShowSoftHyphens ? char16_t(0xAC) : ZWSP;
         std::replace(s.begin(), s.end(), SoftHyphen, shown);
@@ -981,9 +953,9 @@ void TRVFormatter::ReorderLine(int First, int Last, TRVBiDiMode P) {
         if (sd != rvbdUnspecified) startDir[i] = endDir[i] = sd;
         if (d.Length <= 0) continue;
         const std::u16string& txt = TextOf(d.ItemNo);
-        auto toMode = [](int c) { return c == 1 ? rvbdLeftToRight : rvbdRightToLeft; };
-        int c0 = CharDirection(txt[static_cast<size_t>(d.Offs - 1)]);
-        int c1 = CharDirection(txt[static_cast<size_t>(d.Offs - 1 + d.Length - 1)]);
+        auto toMode = [](int c) { return c == udLeftToRight ? rvbdLeftToRight : rvbdRightToLeft; };
+        int c0 = UnicodeDirection(CodePointAt(txt, static_cast<size_t>(d.Offs - 1)));
+        int c1 = UnicodeDirection(CodePointAt(txt, static_cast<size_t>(d.Offs - 1 + d.Length - 1)));
         if (c0) startDir[i] = toMode(c0);
         if (c1) endDir[i] = toMode(c1);
     }

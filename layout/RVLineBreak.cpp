@@ -1,5 +1,9 @@
 #include "layout/RVLineBreak.h"
 
+#include <unicode/uchar.h>
+
+#include "platform/Unicode.h"
+
 namespace kvd {
 
 namespace {
@@ -29,45 +33,71 @@ constexpr unsigned char PairTable[20][20] = {
 
 bool In(char16_t c, char16_t a, char16_t b) { return c >= a && c <= b; }
 
-bool IsSmallKana(char16_t c) {
-    switch (c) {
-        case 0x3041:
-        case 0x3043:
-        case 0x3045:
-        case 0x3047:
-        case 0x3049:
-        case 0x3063:
-        case 0x3083:
-        case 0x3085:
-        case 0x3087:
-        case 0x308E:
-        case 0x3095:
-        case 0x3096:
-        case 0x30A1:
-        case 0x30A3:
-        case 0x30A5:
-        case 0x30A7:
-        case 0x30A9:
-        case 0x30C3:
-        case 0x30E3:
-        case 0x30E5:
-        case 0x30E7:
-        case 0x30EE:
-        case 0x30F5:
-        case 0x30F6:
-        case 0x30FC:
-        case 0x309B:
-        case 0x309C:
-        case 0x309D:
-        case 0x309E:
-        case 0x30FD:
-        case 0x30FE:
-        case 0x3005:
-            return true;
+// The design's twenty classes from the Unicode line-break property (UAX #14). Classes it does not name
+// take the nearest of its own: the hangul and emoji classes act as ideographs, conditional Japanese
+// starters as non-starters, spaces other than U+0020 and mandatory breaks as break-after, zero width joiners
+// as combining marks; anything else (ambiguous, unknown, surrogates, words without spaces) is alphabetic.
+TRVLineBreakClass ClassFromProperty(int P) {
+    switch (P) {
+        case U_LB_OPEN_PUNCTUATION:
+            return lbOP;
+        case U_LB_CLOSE_PUNCTUATION:
+        case U_LB_CLOSE_PARENTHESIS:
+            return lbCL;
+        case U_LB_QUOTATION:
+            return lbQU;
+        case U_LB_GLUE:
+        case U_LB_WORD_JOINER:
+            return lbGL;
+        case U_LB_NONSTARTER:
+        case U_LB_CONDITIONAL_JAPANESE_STARTER:
+            return lbNS;
+        case U_LB_EXCLAMATION:
+            return lbEX;
+        case U_LB_BREAK_SYMBOLS:
+            return lbSY;
+        case U_LB_INFIX_NUMERIC:
+            return lbIS;
+        case U_LB_PREFIX_NUMERIC:
+            return lbPR;
+        case U_LB_POSTFIX_NUMERIC:
+            return lbPO;
+        case U_LB_NUMERIC:
+            return lbNU;
+        case U_LB_IDEOGRAPHIC:
+        case U_LB_H2:
+        case U_LB_H3:
+        case U_LB_JL:
+        case U_LB_JV:
+        case U_LB_JT:
+        case U_LB_E_BASE:
+        case U_LB_E_MODIFIER:
+            return lbID;
+        case U_LB_INSEPARABLE:
+            return lbIN;
+        case U_LB_HYPHEN:
+            return lbHY;
+        case U_LB_BREAK_AFTER:
+        case U_LB_SPACE:
+        case U_LB_MANDATORY_BREAK:
+        case U_LB_CARRIAGE_RETURN:
+        case U_LB_LINE_FEED:
+        case U_LB_NEXT_LINE:
+            return lbBA;
+        case U_LB_BREAK_BEFORE:
+            return lbBB;
+        case U_LB_BREAK_BOTH:
+            return lbB2;
+        case U_LB_ZWSPACE:
+            return lbZW;
+        case U_LB_COMBINING_MARK:
+        case U_LB_ZWJ:
+            return lbCM;
         default:
-            return false;
+            return lbAL;
     }
 }
+
 }  // namespace
 
 TRVLineBreakClass RVLineBreakClass(char16_t c) {
@@ -125,152 +155,8 @@ TRVLineBreakClass RVLineBreakClass(char16_t c) {
         if (c <= 0x08 || c == 0x0B || In(c, 0x0E, 0x1F) || In(c, 0x7F, 0x9F)) return lbCM;
         return lbAL;
     }
-    // Combining marks.
-    if (In(c, 0x0300, 0x036F) || In(c, 0x0483, 0x0489) || In(c, 0x0591, 0x05BD) || In(c, 0x064B, 0x065F) ||
-        In(c, 0x0900, 0x0903) || In(c, 0x093C, 0x094F) || In(c, 0x20D0, 0x20FF) || In(c, 0xFE20, 0xFE2F) ||
-        In(c, 0x200C, 0x200F) || In(c, 0x202A, 0x202E))
-        return lbCM;
-    // Decimal digits of other scripts.
-    if (In(c, 0x0660, 0x0669) || In(c, 0x06F0, 0x06F9) || In(c, 0x0966, 0x096F) || In(c, 0x09E6, 0x09EF) ||
-        In(c, 0x0A66, 0x0A6F) || In(c, 0x0AE6, 0x0AEF) || In(c, 0x0B66, 0x0B6F) || In(c, 0x0BE6, 0x0BEF) ||
-        In(c, 0x0C66, 0x0C6F) || In(c, 0x0CE6, 0x0CEF) || In(c, 0x0D66, 0x0D6F) || In(c, 0x0E50, 0x0E59) ||
-        In(c, 0x0ED0, 0x0ED9) || In(c, 0xFF10, 0xFF19))
-        return lbNU;
-    switch (c) {
-        case 0x200B:
-            return lbZW;
-        case 0x2060:
-        case 0xFEFF:
-        case 0x202F:
-        case 0x2007:
-        case 0x2011:
-        case 0x0F0C:
-            return lbGL;
-        case 0x2010:
-        case 0x2012:
-        case 0x2013:
-        case 0x058A:
-        case 0x1680:
-        case 0x2000:
-        case 0x2001:
-        case 0x2002:
-        case 0x2003:
-        case 0x2004:
-        case 0x2005:
-        case 0x2006:
-        case 0x2008:
-        case 0x2009:
-        case 0x200A:
-        case 0x205F:
-            return lbBA;
-        case 0x2014:
-            return lbB2;
-        case 0x2018:
-        case 0x2019:
-        case 0x201B:
-        case 0x201C:
-        case 0x201D:
-        case 0x201F:
-        case 0x2039:
-        case 0x203A:
-            return lbQU;
-        case 0x2024:
-        case 0x2025:
-        case 0x2026:
-            return lbIN;
-        case 0x201A:
-        case 0x201E:
-        case 0x2045:
-        case 0x207D:
-        case 0x208D:
-        case 0x2329:
-        case 0x3008:
-        case 0x300A:
-        case 0x300C:
-        case 0x300E:
-        case 0x3010:
-        case 0x3014:
-        case 0x3016:
-        case 0x3018:
-        case 0x301A:
-        case 0x301D:
-        case 0xFF08:
-        case 0xFF3B:
-        case 0xFF5B:
-        case 0xFF5F:
-        case 0xFF62:
-        case 0xFE59:
-        case 0xFE5B:
-        case 0xFE5D:
-            return lbOP;
-        case 0x2046:
-        case 0x207E:
-        case 0x208E:
-        case 0x232A:
-        case 0x3001:
-        case 0x3002:
-        case 0x3009:
-        case 0x300B:
-        case 0x300D:
-        case 0x300F:
-        case 0x3011:
-        case 0x3015:
-        case 0x3017:
-        case 0x3019:
-        case 0x301B:
-        case 0x301E:
-        case 0x301F:
-        case 0xFF09:
-        case 0xFF0C:
-        case 0xFF0E:
-        case 0xFF3D:
-        case 0xFF5D:
-        case 0xFF60:
-        case 0xFF61:
-        case 0xFF63:
-        case 0xFF64:
-        case 0xFE50:
-        case 0xFE52:
-        case 0xFE5A:
-        case 0xFE5C:
-        case 0xFE5E:
-            return lbCL;
-        case 0xFF01:
-        case 0xFF1F:
-        case 0x203C:
-        case 0x2044:
-            return c == 0x2044 ? lbIS : lbEX;
-        case 0xFF1A:
-        case 0xFF1B:
-            return lbNS;
-        case 0x2030:
-        case 0x2031:
-        case 0x2032:
-        case 0x2033:
-        case 0x2034:
-        case 0x2103:
-        case 0x2109:
-        case 0xFF05:
-        case 0xFFE0:
-            return lbPO;
-        case 0x20A0:
-        case 0x20AC:
-        case 0x2116:
-        case 0xFF04:
-        case 0xFFE1:
-        case 0xFFE5:
-        case 0xFFE6:
-            return lbPR;
-        default:
-            break;
-    }
-    if (IsSmallKana(c)) return lbNS;
-    if (c == 0x3000 || In(c, 0x2E80, 0x2FFF) || In(c, 0x3003, 0x3004) || In(c, 0x3006, 0x3007) ||
-        In(c, 0x3012, 0x3013) || In(c, 0x3020, 0x303F) || In(c, 0x3040, 0x30FF) || In(c, 0x3100, 0x31FF) ||
-        In(c, 0x3200, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xA000, 0xA4CF) || In(c, 0xAC00, 0xD7A3) ||
-        In(c, 0xF900, 0xFAFF) || In(c, 0xFE30, 0xFE4F) || In(c, 0xFF00, 0xFF5F) || In(c, 0xFFE0, 0xFFE6))
-        return lbID;
-    return lbAL;
+    // Beyond Latin-1 the classes come from the Unicode line-break property.
+    return ClassFromProperty(UnicodeLineBreak(c));
 }
 
 int RVLineBreakPair(TRVLineBreakClass Before, TRVLineBreakClass After) { return PairTable[Before][After]; }
@@ -293,6 +179,7 @@ int RVFindBreakUnicode(std::u16string_view Text, int Fit) {
     // A space at the search start: the pair to test is the one around the spaces.
     int first = start;
     while (first < n - 1 && sp(first)) ++first;
+    TDictionaryBreaks dictionary(Text);
     for (int i = first; i >= 1; --i) {
         if (sp(i)) continue;
         int j = i - 1;
@@ -302,8 +189,14 @@ int RVFindBreakUnicode(std::u16string_view Text, int Fit) {
             spaceBetween = true;
         }
         if (j < 0) return -1;
-        int v = RVLineBreakPair(RVLineBreakClass(Text[static_cast<size_t>(j)]),
-                                RVLineBreakClass(Text[static_cast<size_t>(i)]));
+        const char16_t before = Text[static_cast<size_t>(j)], after = Text[static_cast<size_t>(i)];
+        int v;
+        if (!spaceBetween && IsDictionaryLineBreak(UnicodeLineBreak(before)) &&
+            IsDictionaryLineBreak(UnicodeLineBreak(after)))
+            // Inside a run of Thai, Lao, Khmer or Myanmar: at the ends of its words.
+            v = dictionary.At(i) ? 0 : 2;
+        else
+            v = RVLineBreakPair(RVLineBreakClass(before), RVLineBreakClass(after));
         if (v == 0 || (v == 1 && spaceBetween)) {
             int b = j;
             while (b + 1 <= start && sp(b + 1)) ++b;

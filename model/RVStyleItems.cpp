@@ -179,6 +179,8 @@ void TRVListLevel::CopyFrom(const TRVListLevel& o) {
     ListType = o.ListType;
     StartFrom = o.StartFrom;
     ImageList = o.ImageList;
+    StoredImageListTag = o.StoredImageListTag;
+    StoredImageList = o.StoredImageList;
     ImageIndex = o.ImageIndex;
     FormatString = o.FormatString;
     FormatStringW = o.FormatStringW;

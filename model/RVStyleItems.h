@@ -4,6 +4,7 @@
 // where setting a value has a consequence (tab order, template parts) it goes through a setter.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -403,6 +404,12 @@ public:
     int MarkerIndent = 0;
     TRVMarkerAlignment MarkerAlignment = rvmaLeft;
     TRVListLevelOptions Options = rvloContinuous | rvloLevelReset;
+
+    // The "ILTag" a document gave this level and the image list it was resolved to (nullptr: none, e.g.
+    // without a view). While ImageList is still that list, the document's tag is written back unchanged:
+    // the view answers every tag with its one list, whose own tag would replace the document's.
+    std::optional<int> StoredImageListTag;
+    TCustomImageList* StoredImageList = nullptr;  // not owned
 
 private:
     friend class TRVListLevelCollection;

@@ -162,7 +162,8 @@ const TPropertyTable* TRVMarkerFont::PropertyTable() const {
     static const TEnumNames pitches = NamesOf(FontPitchNames);
     static const TPropertyTable table = TPropertyTable::Build<TRVMarkerFont>([](auto& b) {
         b.Integer("Charset", &TRVMarkerFont::Charset).Idents(CharsetIdents()).Default(DEFAULT_CHARSET);
-        b.Integer("Color", &TRVMarkerFont::Color).Idents(ColorIdents()).Default(clWindowText);
+        // No declared default: a level's font always carries its colour.
+        b.Integer("Color", &TRVMarkerFont::Color).Idents(ColorIdents());
         b.Integer("Height", &TRVMarkerFont::Height).Stored([](const TRVMarkerFont& f) {
             return f.Size() != DefaultSize;
         });
@@ -216,8 +217,14 @@ void TRVListLevel::DefineProperties(TFiler& Filer) {
             TRVListInfos* infos =
                 FCollection && FCollection->Owner() ? FCollection->Owner()->Collection() : nullptr;
             ImageList = infos && infos->ImageListNeeded ? infos->ImageListNeeded(tag) : nullptr;
+            StoredImageListTag = tag;
+            StoredImageList = ImageList;
         },
-        [this](TWriter& w) { w.WriteInteger(ImageList->Tag()); }, ImageList != nullptr);
+        [this](TWriter& w) {
+            w.WriteInteger(StoredImageListTag && ImageList == StoredImageList ? *StoredImageListTag
+                                                                              : ImageList->Tag());
+        },
+        ImageList != nullptr || (StoredImageListTag && StoredImageList == nullptr));
 }
 
 const TPropertyTable* TCustomRVInfo::PropertyTable() const {

@@ -27,7 +27,8 @@ const TPropertyTable* TFont::PropertyTable() const {
     static const TEnumNames styles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
     static const TPropertyTable table = TPropertyTable::Build<TFont>([](auto& b) {
         b.Integer("Charset", &TFont::Charset).Idents(CharsetIdents()).Default(1);
-        b.Integer("Color", &TFont::Color).Idents(ColorIdents()).Default(clWindowText);
+        // No declared default: a stored font always carries its colour.
+        b.Integer("Color", &TFont::Color).Idents(ColorIdents());
         b.Integer("Height", &TFont::Height);
         b.String("Name", &TFont::Name);
         b.Enumeration("Pitch", pitches, &TFont::Pitch).Default(fpDefault);

@@ -179,11 +179,9 @@ const TPropertyTable* TComboBox::PropertyTable() const {
                     b.Enumeration(n, CharCaseNames(), &C::CharCase).Default(ecNormal);
                 else if (n == "DropDownCount")
                     b.Integer(n, &C::DropDownCount).Default(8);
-                // The item height is the font's unless the items are drawn by the owner.
+                // No declared default: always written, whatever the style.
                 else if (n == "ItemHeight")
-                    b.Integer(n, &C::ItemHeight).Stored([](const C& c) {
-                        return c.Style >= csOwnerDrawFixed;
-                    });
+                    b.Integer(n, &C::ItemHeight);
                 else if (n == "ItemIndex")
                     b.Integer(n, &C::ItemIndex).Default(-1);
                 else if (n == "MaxLength")

@@ -439,6 +439,29 @@ TEST(ContainerDamageTest, ImplausibleHeadersAreRefusedWithoutAllocating) {
               "TECLStream.LoadHeaders - invalid block header.");
 }
 
+// Another writer may leave bytes that belong to no block between blocks; a gap far larger than a block is
+// followed like any other, as long as the chain stays inside the file.
+TEST(ContainerDamageTest, GapsLargerThanABlockBetweenBlocksAreSkipped) {
+    const std::string content = Bytes(1200000, 15);
+    TMemoryStream good = MakeContainer(content, ecmZlibFast);
+    const std::string image = good.ToString();
+    const uint32_t second = U32(good, 128 + 12);  // block 1's header follows block 0's stored bytes
+    const uint32_t gap = 3 * 524288;
+    std::string spread = image.substr(0, second) + std::string(gap, '\x5A') + image.substr(second);
+    TMemoryStream d(spread);
+    // Every NextHeader from block 0 on moves by the gap.
+    for (uint32_t p = 128; p < d.Size();) {
+        const uint32_t next = U32(d, p + 12);
+        PutU32(d, p + 12, next + gap);
+        p = next + gap;
+        if (p + 16 > d.Size()) break;
+    }
+    TECLStream s(&d, false, "", ecmNone, 0);
+    EXPECT_EQ(s.BlockCount(), 3);
+    EXPECT_EQ(ReadAll(s), content);
+    EXPECT_EQ(d.ToString().size(), spread.size());  // nothing repaired
+}
+
 TEST(ContainerStreamTest, CreationFailuresUseTheirMessages) {
     EXPECT_EQ(Message([] { TECLStream s(nullptr, true, "", ecmZlibFast, 0); }),
               "TECLStream.Create - data stream = nil.");

@@ -59,7 +59,13 @@ TEST_P(KvdtoolRoundTripTest, PackThenUnpackGivesTheInputBack) {
         auto packed = RunTool("pack " + FDir + "in.kvd " + FDir + "out.ckv --mode " + mode + pwArg);
         ASSERT_EQ(packed.Status, 0) << packed.Output;
         auto probe = RunTool("probe " + FDir + "out.ckv");
-        EXPECT_EQ(probe.Output, (!pw.empty() && GetParam() != 0) ? "protected\n" : "not protected\n");
+        if (GetParam() == 0) {
+            // Mode 0 writes the content itself, without a container header.
+            EXPECT_EQ(probe.Output, "not a container\n");
+            EXPECT_EQ(Get(FDir + "out.ckv"), FContent);
+            continue;
+        }
+        EXPECT_EQ(probe.Output, pw.empty() ? "not protected\n" : "protected\n");
         auto unpacked = RunTool("unpack " + FDir + "out.ckv " + FDir + "back.kvd" + pwArg);
         ASSERT_EQ(unpacked.Status, 0) << unpacked.Output;
         EXPECT_EQ(Get(FDir + "back.kvd"), FContent);
@@ -73,7 +79,10 @@ TEST_F(KvdtoolContainerTest, FailuresExitNonZeroAndWriteNothing) {
     ASSERT_EQ(RunTool("pack " + FDir + "in.kvd " + FDir + "p.ckv --mode 1 --password right").Status, 0);
     auto wrong = RunTool("unpack " + FDir + "p.ckv " + FDir + "x --password wrong");
     EXPECT_NE(wrong.Status, 0);
-    EXPECT_NE(wrong.Output.find("TECLStream.LoadHeaders - invalid password."), std::string::npos);
+    // The message names the file.
+    EXPECT_NE(wrong.Output.find(FDir + "p.ckv: TECLStream.LoadHeaders - invalid password."),
+              std::string::npos)
+        << wrong.Output;
     auto none = RunTool("unpack " + FDir + "p.ckv " + FDir + "x");
     EXPECT_NE(none.Output.find("TECLStream.LoadHeaders - no password specified."), std::string::npos);
     EXPECT_EQ(access((FDir + "x").c_str(), F_OK), -1);
@@ -85,6 +94,51 @@ TEST_F(KvdtoolContainerTest, FailuresExitNonZeroAndWriteNothing) {
     EXPECT_EQ(cyrillic.Status, 1);
     EXPECT_NE(cyrillic.Output.find("cannot store"), std::string::npos);
     EXPECT_EQ(access((FDir + "c.ckv").c_str(), F_OK), -1);
+}
+
+// Data without a container header is not "unpacked" into a copy of itself: probe and unpack say what it is.
+TEST_F(KvdtoolContainerTest, DataThatIsNotAContainerIsNamedSo) {
+    for (const std::string name : {"in.kvd", "short.bin"}) {
+        SCOPED_TRACE(name);
+        if (name == "short.bin")
+            std::ofstream(FDir + name, std::ios::binary) << "AACS and less than a header";
+        auto probe = RunTool("probe " + FDir + name);
+        EXPECT_EQ(probe.Status, 0);
+        EXPECT_EQ(probe.Output, "not a container\n");
+        auto unpacked = RunTool("unpack " + FDir + name + " " + FDir + "out");
+        EXPECT_EQ(unpacked.Status, 1);
+        EXPECT_NE(unpacked.Output.find("is not a container"), std::string::npos) << unpacked.Output;
+        EXPECT_EQ(access((FDir + "out").c_str(), F_OK), -1);
+    }
+}
+
+// convert reads containers the way dump does: with --password, and --secure for secure text messages.
+TEST_F(KvdtoolContainerTest, ConvertReadsProtectedContainersAndSecureMessages) {
+    const std::string welcome = std::string(KVD_SOURCE_DIR) + "/examples/welcome.kvd";
+    ASSERT_EQ(RunTool("pack " + welcome + " " + FDir + "w.ckv --password pw").Status, 0);
+    auto converted = RunTool("convert " + FDir + "w.ckv " + FDir + "w.kvd --password pw");
+    ASSERT_EQ(converted.Status, 0) << converted.Output;
+    EXPECT_EQ(RunTool("text " + FDir + "w.kvd").Output, RunTool("text " + welcome).Output);
+    auto wrong = RunTool("convert " + FDir + "w.ckv " + FDir + "x.kvd --password nope");
+    EXPECT_EQ(wrong.Status, 1);
+    EXPECT_NE(wrong.Output.find(FDir + "w.ckv: "), std::string::npos) << wrong.Output;
+    EXPECT_EQ(access((FDir + "x.kvd").c_str(), F_OK), -1);
+    // A secure text message is packed with the password written twice.
+    ASSERT_EQ(RunTool("pack " + welcome + " " + FDir + "m.stm --password abcabc").Status, 0);
+    EXPECT_EQ(RunTool("convert " + FDir + "m.stm " + FDir + "m.kvd --password abc --secure").Status, 0);
+    EXPECT_EQ(RunTool("text " + FDir + "m.kvd").Output, RunTool("text " + welcome).Output);
+}
+
+// Normal use prints nothing but the results: no warnings of the window system layer on a plain shell.
+TEST_F(KvdtoolContainerTest, RenderPrintsNoWarningsWithoutARuntimeDirectory) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const std::string welcome = std::string(KVD_SOURCE_DIR) + "/examples/welcome.kvd";
+    auto r = RunTool("render " + welcome + " " + FDir + "w.png");
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    EXPECT_EQ(r.Output, "");
+    r = RunTool("render " + welcome + " " + FDir + "w.pdf");
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Output, "");
 }
 
 TEST_F(KvdtoolContainerTest, UnpackRepairsACutChainInMemoryOnly) {

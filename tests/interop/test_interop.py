@@ -207,8 +207,15 @@ class ReadersAgree(unittest.TestCase):
         loop = bytearray(data)
         struct.pack_into("<i", loop, 12, 1000000)
         struct.pack_into("<i", loop, blocks[0] + 12, blocks[0])
+        # Bytes that belong to no block, more than a whole block of them, between blocks 1 and 2.
+        gap = 3 * 524288
+        gapped = bytearray(data[:blocks[2]]) + bytes(gap) + data[blocks[2]:]
+        for i in (1, 2, 3):
+            at = blocks[i] + (gap if i >= 2 else 0) + 12
+            struct.pack_into("<i", gapped, at, struct.unpack_from("<i", gapped, at)[0] + gap)
         cases = {
             # name: (file bytes, content both must give, or None when both must refuse)
+            "a gap larger than a block between blocks": (bytes(gapped), read(DOCS["generated"])),
             "header with mode 0 is raw data": (bytes(mode0) + b"payload", bytes(mode0) + b"payload"),
             "127 bytes starting with the signature": (data[:127], data[:127]),
             "no signature": (b"AACT" + data[4:200], b"AACT" + data[4:200]),
@@ -228,7 +235,16 @@ class ReadersAgree(unittest.TestCase):
                         os.unlink(path(f))
                 k = kvdtool("unpack", path("agree.ckv"), path("agree.k"))
                 p = ckvpack_cli("unpack", path("agree.ckv"), path("agree.p"))
-                if want is None:
+                if len(content) < 128 or content[:4] not in (b"AACS", b"EHFS"):
+                    # No container header: both readers see raw data, but kvdtool unpack refuses to pass a
+                    # copy off as an unpacked container.
+                    self.assertEqual(p.returncode, 0, p.stderr.decode())
+                    self.assertEqual(read(path("agree.p")), want)
+                    self.assertNotEqual(k.returncode, 0)
+                    self.assertIn(b"not a container", k.stderr)
+                    self.assertFalse(os.path.exists(path("agree.k")))
+                    self.assertEqual(kvdtool("probe", path("agree.ckv")).stdout, b"not a container\n")
+                elif want is None:
                     self.assertNotEqual(k.returncode, 0, "kvdtool accepted it")
                     self.assertEqual(p.returncode, 1, "ckvpack accepted it")
                     self.assertFalse(os.path.exists(path("agree.k")) or os.path.exists(path("agree.p")))

@@ -2,6 +2,8 @@
 // is written back with the same values.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/CheckBox.h"
 #include "platform/OleContainer.h"
 #include "platform/StdCtrls.h"
@@ -220,6 +222,57 @@ TEST(Controls, RoundTripOfEveryClass) {
     auto* o = dynamic_cast<TOleContainer*>(ole.get());
     EXPECT_EQ(o->ObjectData(), std::string("\xD0\xCF\x11\xE0\0\x01", 6));
     EXPECT_EQ(o->DrawAspect(), 4);
+}
+
+// A property without a declared default is always written, whatever its value: a font of the parent's usual
+// colour, a combo box's item height in any style. Read and written again, the stream is the same.
+TEST(Controls, PropertiesWithoutADefaultAreAlwaysWritten) {
+    struct TCase {
+        std::function<std::unique_ptr<TControl>()> Make;
+        std::vector<std::string> Names;  // dotted property names the stream must hold
+    };
+    auto withOwnFont = [](auto Control) {
+        Control->SetName("Control1");
+        Control->ParentFont = false;  // the font is stored, with the usual colour clWindowText
+        return std::unique_ptr<TControl>(std::move(Control));
+    };
+    const TCase cases[] = {
+        {[&] { return withOwnFont(std::make_unique<TButton>()); }, {"Font.Color", "Font.Height", "Left"}},
+        {[&] { return withOwnFont(std::make_unique<TEdit>()); }, {"Font.Color", "Font.Height", "Width"}},
+        {[&] { return withOwnFont(std::make_unique<TMemo>()); }, {"Font.Color", "Font.Height", "Top"}},
+        {[&] {
+             auto c = std::make_unique<TComboBox>();
+             c->ItemHeight = 13;  // csDropDown: not drawn by the owner, stored all the same
+             return withOwnFont(std::move(c));
+         },
+         {"Font.Color", "ItemHeight", "Height"}},
+        {[] {
+             auto x = std::make_unique<TcxCheckBox>();
+             x->SetName("Control1");
+             x->Style.FontAssigned = true;
+             return std::unique_ptr<TControl>(std::move(x));
+         },
+         {"Style.Font.Color", "Style.Font.Height", "Left"}},
+        {[] {
+             auto o = std::make_unique<TOleContainer>();
+             o->SetName("Control1");
+             return std::unique_ptr<TControl>(std::move(o));
+         },
+         {"Left", "Top", "Width", "Height"}},
+    };
+    for (const TCase& c : cases) {
+        auto control = c.Make();
+        SCOPED_TRACE(control->ClassName());
+        const std::string first = Stream(*control);
+        for (const std::string& name : c.Names) EXPECT_TRUE(Contains(first, Prop(name))) << name;
+        auto back = Read(first);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(Stream(*back), first);
+    }
+    auto combo = Read(Stream(*cases[3].Make()));
+    EXPECT_EQ(dynamic_cast<TComboBox*>(combo.get())->ItemHeight, 13);
+    auto button = Read(Stream(*cases[0].Make()));
+    EXPECT_EQ(dynamic_cast<TButton*>(button.get())->Font.Color, clWindowText);
 }
 
 TEST(Controls, CheckBoxWritesSizeAndFontFlagAsDefinedProperties) {

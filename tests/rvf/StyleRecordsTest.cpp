@@ -162,6 +162,8 @@ TEST(StyleRecords, ListIdIsAlwaysWrittenAndRead) {
     EXPECT_EQ(back[0].ListId(), 123456);
 }
 
+// Name and size are stored only when they differ from the marker font's; the colour has no declared default,
+// so a created font always carries it.
 TEST(StyleRecords, MarkerFontStoresOnlyWhatDiffers) {
     TRVListInfos lists;
     TRVListInfo& l = lists.Add();
@@ -173,14 +175,15 @@ TEST(StyleRecords, MarkerFontStoresOnlyWhatDiffers) {
     f.Charset = 2;
     f.Pitch = fpFixed;
     std::string b = Write(lists);
-    ExpectNamesInOrder(b, {"Font.Charset", "Font.Height", "Font.Name", "Font.Pitch"});
+    ExpectNamesInOrder(
+        b, {"Font.Color", "Font.Charset", "Font.Color", "Font.Height", "Font.Name", "Font.Pitch"});
     EXPECT_EQ(b.find(Name("Font.Charset")), b.rfind(Name("Font.Charset")));
-    EXPECT_FALSE(HasName(b, "Font.Color"));
     EXPECT_FALSE(HasName(b, "Font.Size"));
 
     TRVListInfos back;
     EXPECT_FALSE(Read(b, back));
     EXPECT_FALSE(back[0].Levels[0].HasFont());
+    EXPECT_TRUE(back[0].Levels[1].HasFont());  // created with all defaults: kept
     const TRVMarkerFont& g = back[0].Levels[2].Font();
     EXPECT_EQ(g.Name, "Symbol");
     EXPECT_EQ(g.Size(), 12);
@@ -189,6 +192,20 @@ TEST(StyleRecords, MarkerFontStoresOnlyWhatDiffers) {
 }
 
 // ---- image lists and pictures ----
+
+// A level's marker colour survives reading and writing, also when it is the platform font's usual colour.
+TEST(StyleRecords, MarkerFontColourSurvivesReadAndWrite) {
+    for (TColor color : {TColor(clWindowText), TColor(clRed), TColor(0x00123456)}) {
+        SCOPED_TRACE(color);
+        TRVListInfos lists;
+        lists.Add().Levels.Add().Font().Color = color;
+        TRVListInfos back;
+        Read(Write(lists), back);
+        ASSERT_TRUE(back[0].Levels[0].HasFont());
+        EXPECT_EQ(back[0].Levels[0].Font().Color, color);
+        EXPECT_EQ(Write(back), Write(lists));
+    }
+}
 
 TEST(StyleRecords, ImageListTravelsAsTag) {
     TCustomImageList listA, listB;
@@ -214,6 +231,16 @@ TEST(StyleRecords, ImageListTravelsAsTag) {
     TRVListInfos noView;
     Read(bytes, noView);
     EXPECT_EQ(noView[0].Levels[0].ImageList, nullptr);
+
+    // Read and written again, the document's tag survives: without a view (no list to resolve it to), and
+    // with a view that answers every tag with its one list of another tag.
+    EXPECT_NE(Write(noView).find(Name("ILTag") + "\x02\x07"), std::string::npos);
+    listB.SetTag(0);
+    EXPECT_NE(Write(back).find(Name("ILTag") + "\x02\x07"), std::string::npos);
+    back[0].Levels[0].ImageList = &listA;  // a list chosen later: its own tag
+    listA.SetTag(9);
+    EXPECT_NE(Write(back).find(Name("ILTag") + "\x02\x09"), std::string::npos);
+    listA.SetTag(7);
 
     // Through a record, the request comes from the read parameters.
     TRVStyle style;

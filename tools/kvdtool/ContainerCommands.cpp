@@ -6,6 +6,7 @@
 
 #include "container/CompressedStream.h"
 #include "container/DocumentContainers.h"
+#include "platform/Exceptions.h"
 #include "tools/kvdtool/Commands.h"
 
 namespace kvdtool {
@@ -15,11 +16,28 @@ std::unique_ptr<kvd::TMemoryStream> ReadDocumentContent(const std::string& FileN
     // The container works on a copy in memory: a repair of a cut chain must not write to the input.
     kvd::TMemoryStream image;
     image.LoadFromFile(FileName);
-    kvd::TECLStream container(&image, false, kvd::ContainerPasswordBytes(Password), kvd::ecmNone, 0);
     auto content = std::make_unique<kvd::TMemoryStream>();
-    container.SaveToStream(*content);
+    try {
+        kvd::TECLStream container(&image, false, kvd::ContainerPasswordBytes(Password), kvd::ecmNone, 0);
+        container.SaveToStream(*content);
+    } catch (const std::exception& e) {
+        // A wrong password or a damaged block: say which file.
+        throw kvd::Exception(FileName + ": " + e.what());
+    }
     content->SetPosition(0);
     return content;
+}
+
+TContainerKind ContainerKind(const std::string& FileName) {
+    kvd::TFileStream f(FileName, kvd::fmOpenRead | kvd::fmShareDenyNone);
+    uint8_t header[kvd::kECLHeaderSize];
+    if (f.Size() < kvd::kECLHeaderSize || f.Read(header, kvd::kECLHeaderSize) != kvd::kECLHeaderSize)
+        return ckNotAContainer;
+    const bool aacs = std::memcmp(header, "AACS", 4) == 0;
+    const bool ehfs = std::memcmp(header, "EHFS", 4) == 0;
+    if (!aacs && !ehfs) return ckNotAContainer;
+    // "EHFS" is a second header layout whose protection flag is byte 8.
+    return (aacs ? header[22] != 0 : header[8] != 0) ? ckProtected : ckNotProtected;
 }
 
 namespace {
@@ -105,6 +123,12 @@ int Unpack(const std::vector<std::string>& Args) {
         if (!error.empty()) std::fprintf(stderr, "kvdtool unpack: %s\n", error.c_str());
         return Usage("unpack IN OUT [--password P]");
     }
+    // Anything else would be "unpacked" as it is: a copy that looks like success.
+    if (ContainerKind(a.Positional[0]) == ckNotAContainer) {
+        std::fprintf(stderr, "kvdtool unpack: %s is not a container; nothing was written\n",
+                     a.Positional[0].c_str());
+        return 1;
+    }
     auto content = ReadDocumentContent(a.Positional[0], a.Password);
     WriteWholeFile(a.Positional[1], *content);
     return 0;
@@ -116,7 +140,17 @@ int Probe(const std::vector<std::string>& Args) {
         std::fprintf(stderr, "kvdtool probe: no file \"%s\"\n", Args[0].c_str());
         return 1;
     }
-    std::puts(kvd::IsProtectedContainerFile(Args[0]) ? "protected" : "not protected");
+    switch (ContainerKind(Args[0])) {
+        case ckNotAContainer:
+            std::puts("not a container");
+            break;
+        case ckNotProtected:
+            std::puts("not protected");
+            break;
+        case ckProtected:
+            std::puts("protected");
+            break;
+    }
     return 0;
 }
 

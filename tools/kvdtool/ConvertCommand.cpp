@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "container/DocumentContainers.h"
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
 #include "model/RVStyle.h"
@@ -21,15 +22,23 @@ using namespace kvd;
 
 int Usage(const std::string& Error) {
     if (!Error.empty()) std::fprintf(stderr, "kvdtool convert: %s\n", Error.c_str());
-    std::fputs("usage: kvdtool convert IN OUT [--text|--binary]\n", stderr);
+    std::fputs("usage: kvdtool convert IN OUT [--text|--binary] [--password P] [--secure]\n", stderr);
     return 2;
 }
 
 int ConvertCommand(const std::vector<std::string>& Args) {
     std::vector<std::string> files;
     int form = -1;  // -1: the main window's (binary), 0: text, 1: binary
-    for (const std::string& a : Args) {
-        if (a == "--text" || a == "--binary") {
+    std::string password;
+    bool secure = false;
+    for (size_t i = 0; i < Args.size(); ++i) {
+        const std::string& a = Args[i];
+        if (a == "--password") {
+            if (i + 1 >= Args.size()) return Usage("missing value after --password");
+            password = Args[++i];
+        } else if (a == "--secure") {
+            secure = true;
+        } else if (a == "--text" || a == "--binary") {
             int f = a == "--text" ? 0 : 1;
             if (form >= 0 && form != f) return Usage("--text and --binary exclude each other");
             form = f;
@@ -50,8 +59,10 @@ int ConvertCommand(const std::vector<std::string>& Args) {
     TCustomRVData data;
     data.SetHost(&host);
 
-    // A plain document, or the content of a container without a password.
-    std::unique_ptr<TMemoryStream> content = ReadDocumentContent(files[0], std::string());
+    // A plain document, or the content of a container, read as dump reads it (a secure text message is
+    // protected with the password given twice).
+    std::unique_ptr<TMemoryStream> content =
+        ReadDocumentContent(files[0], secure ? kvd::SecureMessagePassword(password) : password);
     TColor color = clNone;  // a fresh view's colour
     TRVLayoutInfo layout;
     TRVBackground background{true};

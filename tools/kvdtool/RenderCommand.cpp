@@ -6,11 +6,15 @@
 // kvdtool render FILE OUT.png [--width W]: lays the document out for a view of client width W (default
 // 600) and draws the whole formatted document into a PNG through the view's own painting.
 // Every form takes [--password P] [--secure] for protected documents.
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -169,6 +173,22 @@ bool SavePng(const QImage& Image, const std::string& Out) {
     return file.commit();
 }
 
+// Qt warns on standard error when the session has no runtime directory (a plain shell, a service); a
+// private one for this process keeps normal use quiet. Removed again at exit.
+std::string& PrivateRuntimeDir() {
+    static std::string dir;
+    return dir;
+}
+
+void EnsureRuntimeDirectory() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !PrivateRuntimeDir().empty()) return;
+    std::string pattern = QDir::tempPath().toStdString() + "/kvdtool-runtime-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;  // Qt then picks its own and says so
+    PrivateRuntimeDir() = pattern;
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(pattern));
+    std::atexit([] { ::rmdir(PrivateRuntimeDir().c_str()); });
+}
+
 int Render(const std::vector<std::string>& Args) {
     TRenderOptions o;
     if (int status = ParseArgs(Args, o)) return status;
@@ -178,6 +198,7 @@ int Render(const std::vector<std::string>& Args) {
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        EnsureRuntimeDirectory();
         static int argc = 1;
         static char name[] = "kvdtool";
         static char* argv[] = {name, nullptr};
