@@ -179,7 +179,8 @@ void TForm1::CreatePages() {
     PageControl1->addTab(TabSheet2, "Print Preview");
     PageControl1->setTabVisible(1, false);
     PageControl1->setCurrentWidget(TabSheet1);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { RunCommand([this] { ScrollBar1Change(); }); });
+    connect(ScrollBar1, &QScrollBar::valueChanged, this,
+            [this] { RunCommand([this] { ScrollBar1Change(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this] { RunCommand([this] { PageControl1Change(); }); });
 }
@@ -209,8 +210,12 @@ void TForm1::SetStatusPanelText(int Index, const QString& Text) {
     emit statusPanelTextSet(Index, Text);
 }
 
-void TForm1::ShowProgress() {
-    if (FStatusPanels[1]->isVisible()) FStatusPanels[1]->repaint();
+void TForm1::ShowProgress(bool Final) {
+    constexpr qint64 kProgressRepaintMs = 40;
+    if (!FStatusPanels[1]->isVisible()) return;
+    if (!Final && FProgressShown.isValid() && FProgressShown.elapsed() < kProgressRepaintMs) return;
+    FStatusPanels[1]->repaint();
+    FProgressShown.start();
 }
 
 void TForm1::SetPreviewTabVisible(bool Visible) {

@@ -103,8 +103,8 @@ void TForm1::ScrollBar1Change() {
     const int p = ScrollBar1->value();
     if (p < 1) return;
     RVPrintPreview1.SetPageNo(p);
-    SetStatusPanelText(1, QString::fromStdString(
-                              Format("Page %d of %d", RVPrintPreview1.PageNo(), RVPrint1.PagesCount())));
+    SetStatusPanelText(
+        1, QString::fromStdString(Format("Page %d of %d", RVPrintPreview1.PageNo(), RVPrint1.PagesCount())));
 }
 
 void TForm1::RVPrint1Formatting(TCustomZovaVave*, int PageCompleted, TRVPrintingStep Step) {
@@ -119,7 +119,7 @@ void TForm1::RVPrint1Formatting(TCustomZovaVave*, int PageCompleted, TRVPrinting
             SetStatusPanelText(1, "");
             break;
     }
-    ShowProgress();
+    ShowProgress(Step != rvpsProceeding);
 }
 
 void TForm1::RVPrint1SendingToPrinter(TCustomZovaVave*, int PageCompleted, TRVPrintingStep Step) {
@@ -134,7 +134,7 @@ void TForm1::RVPrint1SendingToPrinter(TCustomZovaVave*, int PageCompleted, TRVPr
             SetStatusPanelText(1, "");
             break;
     }
-    ShowProgress();
+    ShowProgress(Step != rvpsProceeding);
 }
 
 }  // namespace kvd::app
