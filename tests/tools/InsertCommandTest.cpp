@@ -15,7 +15,7 @@ struct TRun {
     std::string Out;
 };
 
-TRun Run(const std::string& Args) {
+TRun RunTool(const std::string& Args) {
     TRun r;
     const std::string cmd = std::string(KVDTOOL_PATH) + " " + Args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
@@ -55,30 +55,31 @@ protected:
 };
 
 TEST_F(InsertCommand, ADocumentIntoItselfKeepsItsStylesAndNumbersOn) {
-    const TRun before = Run("dump " + Welcome);
-    ASSERT_EQ(Run("insert " + Welcome + " " + Welcome + " " + Path("twice.kvd")), 0);
-    const TRun after = Run("dump " + Path("twice.kvd"));
+    const TRun before = RunTool("dump " + Welcome);
+    ASSERT_EQ(RunTool("insert " + Welcome + " " + Welcome + " " + Path("twice.kvd")).Status, 0);
+    const TRun after = RunTool("dump " + Path("twice.kvd"));
     ASSERT_EQ(after.Status, 0);
     EXPECT_NE(after.Out.find("\"complete\":true"), std::string::npos);
     EXPECT_EQ(KeyArray(after.Out, "textStyles"), KeyArray(before.Out, "textStyles"));
     EXPECT_EQ(KeyArray(after.Out, "paraStyles"), KeyArray(before.Out, "paraStyles"));
     EXPECT_EQ(Count(after.Out, "\"kind\":"), 2 * Count(before.Out, "\"kind\":"));
     // The second copy's numbered list goes on counting: 3. and 4. follow 1. and 2.
-    const TRun text = Run("text --markers " + Path("twice.kvd"));
+    const TRun text = RunTool("text --markers " + Path("twice.kvd"));
     EXPECT_NE(text.Out.find("\n4.\tNumbers run"), std::string::npos);
     EXPECT_EQ(Count(text.Out, "Welcome to the Kvd Document Viewer"), 2u);
 }
 
 TEST_F(InsertCommand, AtAParagraphAndInMapMode) {
-    ASSERT_EQ(Run("insert " + Welcome + " " + Form + " " + Path("merged.kvd") + " --at 0"), 0);
-    ASSERT_EQ(Run("insert " + Welcome + " " + Form + " " + Path("mapped.kvd") + " --at 0 --map"), 0);
-    const TRun merged = Run("text " + Path("merged.kvd"));
+    ASSERT_EQ(RunTool("insert " + Welcome + " " + Form + " " + Path("merged.kvd") + " --at 0").Status, 0);
+    ASSERT_EQ(RunTool("insert " + Welcome + " " + Form + " " + Path("mapped.kvd") + " --at 0 --map").Status,
+              0);
+    const TRun merged = RunTool("text " + Path("merged.kvd"));
     EXPECT_EQ(merged.Out.rfind("An order form", 0), 0u) << "the form comes first";
-    const TRun welcome = Run("dump " + Welcome);
-    const TRun mapped = Run("dump " + Path("mapped.kvd"));
+    const TRun welcome = RunTool("dump " + Welcome);
+    const TRun mapped = RunTool("dump " + Path("mapped.kvd"));
     EXPECT_EQ(KeyArray(mapped.Out, "textStyles"), KeyArray(welcome.Out, "textStyles"))
         << "map mode adds nothing";
-    EXPECT_EQ(Run("text " + Path("mapped.kvd")).Out, merged.Out);
+    EXPECT_EQ(RunTool("text " + Path("mapped.kvd")).Out, merged.Out);
 }
 
 TEST_F(InsertCommand, RefusesWithoutWritingAnything) {
@@ -92,7 +93,7 @@ TEST_F(InsertCommand, RefusesWithoutWritingAnything) {
         Welcome + " " + Welcome + " " + out + " --frobnicate",
     };
     for (const std::string& args : bad) {
-        EXPECT_NE(Run("insert " + args).Status, 0) << args;
+        EXPECT_NE(RunTool("insert " + args).Status, 0) << args;
         EXPECT_FALSE(std::filesystem::exists(out)) << args;
     }
 }
