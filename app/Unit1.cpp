@@ -84,11 +84,14 @@ void TForm1::CreateDocumentView() {
     ImageList1.SetName("ImageList1");
     ImageList1.SetSize(23, 23);
     ZovaVave1.SetName("ZovaVave1");
-    ZovaVave1.SetOptions(MainWindowViewOptions);
+    // Text can be selected and copied, as a reader expects of a viewer.
+    ZovaVave1.SetOptions(MainWindowViewOptions | RVSet(rvoAllowSelection));
     ZovaVave1.SetRVFOptions(MainWindowRVFOptions);
     ZovaVave1.DoInPaletteMode = rvpaDoNothing;
     ZovaVave1.SetStyle(&RVStyle1);
     ZovaVave1.OnRVFImageListNeeded = [this](TObject*, int, TCustomImageList*& il) { il = &ImageList1; };
+    ZovaVave1.OnRVMouseMove = [this](TObject* Sender, int id) { ZovaVave1RVMouseMove(Sender, id); };
+    ZovaVave1.OnJump = [this](TObject* Sender, int id) { RunCommand([&] { ZovaVave1Jump(Sender, id); }); };
     ZovaVave1Window = new kvd::qt::TQtScrollerWidget(&ZovaVave1, TabSheet1);
     ZovaVave1Window->setObjectName("ZovaVave1");
     TabSheet1->layout()->addWidget(ZovaVave1Window);

@@ -109,6 +109,22 @@ public:
     // Paginates for the printer, shows page 1 of the preview and the preview tab, enables the commands and
     // sets the title.
     void PreparePreview();
+    // Hyperlinks (app/Unit1Links.cpp). The link under the mouse: its target in status panel 1 (cleared for
+    // -1). A clicked link: "#name" scrolls to the checkpoint, anything else opens through OpenLinkTarget.
+    void ZovaVave1RVMouseMove(TObject* Sender, int id);
+    void ZovaVave1Jump(TObject* Sender, int id);
+    // Scrolls to the first checkpoint of that name, searched depth first through table cells; nothing
+    // happens when none has it (names compare exactly).
+    void JumpToCheckpoint(TCustomZovaVave& View, const std::string& Name);
+    bool FindCheckpointInData(TCustomRVData* RVData, TCustomZovaVave& View, const std::string& Name);
+    // Hands a target to the desktop as one URL; anything but web and mail URLs only after the user agreed
+    // to a question naming it (app/LinkOpener.h).
+    void OpenLinkTarget(const std::string& Target);
+    // A tag as text: its string with rvoTagsArePChars, else its integer.
+    std::string TagToText(const TRVTag& Tag) const;
+    // The target of the link with jump number id ("" when there is none).
+    std::string JumpTarget(int id) const;
+
     // Progress of pagination and printing in status panel 1.
     void RVPrint1Formatting(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step);
     void RVPrint1SendingToPrinter(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step);

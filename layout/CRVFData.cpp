@@ -101,6 +101,8 @@ int TCustomRVFormattedData::GetItemY(int ItemNo) const { return FDrawItems[GetFi
 
 int TCustomRVFormattedData::GetCheckpointY(const TRVCPInfo* CheckpointData) const {
     if (!CheckpointData) throw EZovaVaveError("Parameter can't be NIL");
+    // The checkpoint after the last item stands at the end of the document.
+    if (CheckpointData == PendingCheckpoint()) return DocumentHeight;
     const_cast<TCustomRVFormattedData*>(this)->UpdateCPItemNo();
     if (CheckpointData->ItemNo < 0) throw EZovaVaveError("Kelvo must be formatted for this operation");
     return GetItemY(CheckpointData->ItemNo);

@@ -33,6 +33,30 @@ int VAdudUrevRVData::FindAnchorDrawItem(int Y) const {
     return std::max(0, i - 1);
 }
 
+void VAdudUrevRVData::ResetHoverState() {
+    HoverRVData = nullptr;
+    HoverJumpID = -1;
+    HoverTracking = false;
+    PressedJumpID = -1;
+    LastDrawItem = -1;
+    PressDrawItem = -1;
+}
+
+bool VAdudUrevRVData::GetSelection(TRVSelPos& Start, TRVSelPos& End) const {
+    return RVNormalizeRange(*this, SelAnchor, SelFocus, Start, End);
+}
+
+bool VAdudUrevRVData::GetSelectionRange(int& StartItemNo, int& StartOffs, int& EndItemNo,
+                                        int& EndOffs) const {
+    TRVSelPos s, e;
+    if (!GetSelection(s, e)) return false;
+    StartItemNo = s.ItemNo;
+    StartOffs = s.Offs;
+    EndItemNo = e.ItemNo;
+    EndOffs = e.Offs;
+    return true;
+}
+
 bool VAdudUrevRVData::IsItemHovered(int ItemNo) const {
     if (!HoverTracking || HoverJumpID < 0) return false;
     const TCustomRVItemInfo* item = GetItem(ItemNo);

@@ -69,6 +69,10 @@ void TCustomZovaVave::ClearTemporal() {
     StopAutoScroll();
     FRVData->ClearDrawItems();
     FLastReportedCP = nullptr;
+    // Hover, press and selection refer to items that are going.
+    FRVData->ResetHoverState();
+    FRVData->SelAnchor = FRVData->SelFocus = {};
+    FSelecting = false;
 }
 
 void TCustomZovaVave::Clear() {
@@ -295,19 +299,6 @@ void TCustomZovaVave::DestroyWnd() {
 
 // --- Mouse, auto-scroll, focus -----------------------------------------------------------------------------
 
-namespace {
-
-// Auto-scroll speed for a pointer at P outside [0, Size]: far outside fast, near the edge slow.
-int AutoScrollDirection(int P, int Size) {
-    if (P < -20) return -10;
-    if (P < 0) return -1;
-    if (P > Size + 20) return 10;
-    if (P > Size) return 1;
-    return 0;
-}
-
-}  // namespace
-
 void TCustomZovaVave::StartAutoScroll() {
     if (!Peer()) return;
     Peer()->StartTimer(rvAutoScrollTimerId, rvAutoScrollInterval);
@@ -318,33 +309,6 @@ void TCustomZovaVave::StopAutoScroll() {
     if (!FAutoScrollTimer) return;
     if (Peer()) Peer()->StopTimer(rvAutoScrollTimerId);
     FAutoScrollTimer = false;
-}
-
-void TCustomZovaVave::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == mbLeft) {
-        if (Peer() && !Peer()->Focused()) Peer()->SetFocus();
-        StartAutoScroll();
-    }
-}
-
-void TCustomZovaVave::MouseMove(TShiftState Shift, int X, int Y) {
-    FScrollDY = AutoScrollDirection(Y, ClientHeight());
-    FScrollDX = AutoScrollDirection(X, ClientWidth());
-}
-
-void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == mbLeft) StopAutoScroll();
-}
-
-void TCustomZovaVave::TimerTick(int Id) {
-    if (Id != rvAutoScrollTimerId || !Peer()) return;
-    SetVPos(FVPos + FScrollDY, true);
-    SetHPos(FHPos + FScrollDX);
-    if (FScrollDY == 0 && FScrollDX == 0) return;
-    // The pointer stands still while the document moves under it: a selection follows as if it had moved.
-    const TPoint p = Peer()->CursorPos();
-    if (p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() && p.Y < ClientHeight())
-        MouseMove(Peer()->KeyState(), p.X, p.Y);
 }
 
 void TCustomZovaVave::FocusIn(bool) {
@@ -590,6 +554,17 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
     }
 
     const bool focused = Peer() && Peer()->Focused();
+    TRVSelPos selStart, selEnd;
+    const bool anySel = data.GetSelection(selStart, selEnd);
+    const TColor bandColor = focused ? style.SelColor : style.InactiveSelColor;
+    // With rvssLines a selected drawing first fills its band of the line.
+    auto fillSelBand = [&](int X, int W, const TRVDrawLineInfo& di) {
+        if (style.SelectionStyle != rvssLines || W <= 0 || bandColor == clNone) return;
+        Canvas.Brush().Color = bandColor;
+        Canvas.Brush().Style = bsSolid;
+        Canvas.FillRect(Rect(X - 1, di.Top - dy, X + W + 1, di.Top + di.Height - dy));
+        Canvas.Brush().Style = bsClear;
+    };
     const TRVTextDrawStates baseState = (focused ? rvtsControlFocused : 0) |
                                         (RVHas(opts, rvoShowSpecialCharacters) ? rvtsSpecialCharacters : 0);
 
@@ -658,6 +633,14 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         if (item->StyleNo < 0) {
             TRVItemDrawStates ps = focused ? rvidsControlFocused : 0;
             if (data.IsItemHovered(itemNo)) ps |= rvidsHover;
+            const bool selected = anySel && (itemNo > selStart.ItemNo || selStart.Offs <= 0) &&
+                                  itemNo >= selStart.ItemNo && (itemNo < selEnd.ItemNo || selEnd.Offs >= 1) &&
+                                  itemNo <= selEnd.ItemNo;
+            if (selected) {
+                ps |= rvidsSelected;
+                if (!item->GetBoolValue(rvbpFullWidth) && item->StyleNo != rvikListMarker)
+                    fillSelBand(di.Left - dx, di.Width, di);
+            }
             if (item->GetBoolValue(rvbpFullWidth)) {
                 item->PaintFullWidth(di.Left - dx, textRight - dx, di.Top - dy, Canvas, ps, style, false,
                                      nullptr);
@@ -665,8 +648,9 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
                 item->Paint(di.Left - dx, di.Top - dy, Canvas, ps, style);
             }
             if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item)) {
-                DrawTabLeader(style, Canvas, *tab, item->ParaNo, di.Left, di.Width, -dx, di.Top - dy,
-                              di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor, FBiDiMode);
+                DrawTabLeader(style, Canvas, *tab, tab->Leader, item->ParaNo, di.Left, di.Width, -dx,
+                              di.Top - dy, di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor,
+                              FBiDiMode);
                 curStyle = -1;
             }
             if (item->GetBoolValue(rvbpDrawingChangesFont)) curStyle = -1;
@@ -694,9 +678,42 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         style.DrawingRVData = &data;
         style.DrawingItemNo = itemNo;
         style.DrawingDrawItem = &di;
+        // The selected characters of the piece: [selA, selB) as 1-based item offsets.
+        int selA = di.Offs, selB = di.Offs;
+        if (anySel && itemNo >= selStart.ItemNo && itemNo <= selEnd.ItemNo) {
+            selA = std::max(di.Offs, itemNo == selStart.ItemNo ? selStart.Offs : 1);
+            selB = std::min(di.Offs + static_cast<int>(text.size()),
+                            itemNo == selEnd.ItemNo ? selEnd.Offs : di.Offs + static_cast<int>(text.size()));
+        }
+        const bool wholeSelected =
+            selB > selA && selA == di.Offs && selB == di.Offs + static_cast<int>(text.size());
+        if (wholeSelected) {
+            state |= rvtsSelected;
+            fillSelBand(di.Left - dx, di.Width, di);
+        }
         style.ApplyColors(Canvas, styleNo, state, false, rvcmColor);
         style.DrawStyledText(text, Canvas, styleNo, di.JustifyExtra, di.Left - dx, di.Top - dy, di.Width,
                              di.Height, state, false, false, rvcmColor, FBiDiMode);
+        if (!wholeSelected && selB > selA) {
+            // Partly selected: the selected characters again, selected, after the width of those before them.
+            const std::u16string_view all(text);
+            const std::u16string_view before = all.substr(0, static_cast<size_t>(selA - di.Offs));
+            const std::u16string_view part = all.substr(before.size(), static_cast<size_t>(selB - selA));
+            const int x =
+                di.Left - dx + Canvas.TextExtent(before).cx + (before.empty() ? 0 : di.JustifyExtra);
+            const int w = Canvas.TextExtent(part).cx;
+            TRVTextDrawStates selState =
+                (state & ~(rvtsDrawItemStart | rvtsDrawItemEnd | rvtsItemStart | rvtsItemEnd)) | rvtsSelected;
+            if (style.OnDrawStyleText) {
+                if (before.empty()) selState |= state & (rvtsDrawItemStart | rvtsItemStart);
+                if (selB == di.Offs + static_cast<int>(text.size()))
+                    selState |= state & (rvtsDrawItemEnd | rvtsItemEnd);
+            }
+            fillSelBand(x, w, di);
+            style.ApplyColors(Canvas, styleNo, selState, false, rvcmColor);
+            style.DrawStyledText(part, Canvas, styleNo, before.empty() ? di.JustifyExtra : 0, x, di.Top - dy,
+                                 w, di.Height, selState, false, false, rvcmColor, FBiDiMode);
+        }
         style.DrawingRVData = nullptr;
         style.DrawingItemNo = -1;
         style.DrawingDrawItem = nullptr;

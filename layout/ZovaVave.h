@@ -9,6 +9,7 @@
 
 #include "layout/CRVFData.h"
 #include "layout/RVScroll.h"
+#include "layout/RVSelection.h"
 #include "model/CRVData.h"
 #include "model/RVStyle.h"
 #include "platform/Raster.h"
@@ -97,6 +98,30 @@ public:
     // VPos x ScrollStep - VAlignOffset: the document y at the top of the client area.
     int DocumentTop() const;
 
+    // --- Selection of the main document (positions as in layout/RVSelection.h: item and offset).
+    bool SelectionExists() const;
+    // The selection in document order; false (both invalid) when nothing is selected.
+    bool GetSelectionBounds(TRVSelPos& Start, TRVSelPos& End) const;
+    // Selects from A to B (either order, clamped into the document); repaints and raises OnSelect.
+    void SetSelectionBounds(TRVSelPos A, TRVSelPos B);
+    void Deselect();
+    void SelectAll();
+    // The selected text (line feeds between lines).
+    std::u16string GetSelText() const;
+    // Puts the selection on the clipboard as Unicode plain text and as RVF (kRVFMimeType) and raises
+    // OnCopy; false when nothing is selected or there is no clipboard.
+    bool CopyDef();
+    // Scrolls as little as needed to show the range; its start wins when it does not fit.
+    void ScrollToRange(TRVSelPos Start, TRVSelPos End);
+    // The document rectangle of a position: x of the position, top and bottom of its draw item.
+    bool GetPosDocRect(TRVSelPos Pos, TRect& R);
+    // The position nearest to a client point (the selection's end when dragging there).
+    TRVSelPos GetPosAtClientPoint(int X, int Y);
+    // The word under a client point: a text item's run of characters between Delimiters, or a non-text
+    // item's text with its (negative) style number; false when no draw item is under the point.
+    bool GetWordAtClientPoint(int X, int Y, std::u16string& Word, int& StyleNo,
+                              TRVSelPos* WordStart = nullptr, TRVSelPos* WordEnd = nullptr);
+
     // --- Settings (the published properties of VAdudUrev).
     TRVOptions Options() const override { return FOptions; }
     void SetOptions(TRVOptions Value) override { FOptions = Value; }
@@ -180,6 +205,9 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseLeave() override;
+    // Ctrl+C / Ctrl+Insert copy, Ctrl+A selects all; other keys scroll.
+    bool KeyDown(int Key, TShiftState Shift) override;
     void FocusIn(bool Backwards) override;
     void FocusOut() override;
     void TimerTick(int Id) override;
@@ -198,6 +226,27 @@ protected:
 
 private:
     friend class TRVViewFormatHost;
+    // What a selection drag grows by: characters, words (the sheet's SelectionMode), whole lines (started
+    // in the left margin) or paragraphs.
+    enum TSelUnit { suChar, suWord, suLine, suParagraph };
+    void UnitBounds(TRVSelPos Pos, TSelUnit Unit, TRVSelPos& First, TRVSelPos& Last);
+    void ExtendSelectionTo(int X, int Y);
+    void SetSelectionSilently(TRVSelPos Anchor, TRVSelPos Focus);
+    void DblClick(int X, int Y);
+    // Hover tracking for a pointer at (X, Y); true when a jump is under it.
+    bool TrackJumps(int X, int Y);
+    void LeaveJumps();
+    // Repaints the pieces of a jump (the whole view with the sheet's FullRedraw).
+    void RepaintJump(int JumpID);
+    // In text draw item D, the number of characters left of document x X: the nearest boundary, or (Under)
+    // the character whose cell holds X.
+    int PieceCharsLeftOf(int D, int X, bool Under);
+    // The position at document point (X, Y), nearest boundary; with Under the character under it.
+    TRVSelPos PosAtDocPoint(int X, int Y, bool Under);
+    bool InSelection(TRVSelPos Pos) const;
+    bool FSelecting = false;
+    TSelUnit FSelUnit = suChar;
+    TRVSelPos FSelPressPos;
     void ApplyLayout(const TRVLayoutInfo& Layout);
     void StartAutoScroll();
     void StopAutoScroll();

@@ -765,6 +765,10 @@ bool TCustomRVData::SaveRVFToStream(TStream& Stream, bool SelectionOnly, TRVLayo
         if (!RVFWriterRegistered()) return false;
         TRVFWriteParams params;
         params.SelectionOnly = SelectionOnly;
+        // Only the selected part: nothing to write when nothing is selected.
+        if (SelectionOnly && !GetSelectionRange(params.SelStartItemNo, params.SelStartOffs,
+                                                params.SelEndItemNo, params.SelEndOffs))
+            return false;
         params.Layout = Layout;
         params.Background = Background;
         params.Color = Color;

@@ -261,6 +261,9 @@ struct TRVFReadParams {
 // Arguments of the RVF writer (the container operation behind SaveRVFToStream).
 struct TRVFWriteParams {
     bool SelectionOnly = false;
+    // With SelectionOnly: the range (item, offset; a text offset is the 1-based character it stands before,
+    // another item's offset 0 before it and 1 after it).
+    int SelStartItemNo = -1, SelStartOffs = 0, SelEndItemNo = -1, SelEndOffs = 0;
     TRVLayoutInfo* Layout = nullptr;
     TRVBackground* Background = nullptr;
     TColor Color = clNone;
@@ -423,6 +426,12 @@ public:
                        TRVBackground* Background, TColor Color);
     bool SaveRVFToStream(TStream& Stream, bool SelectionOnly, TRVLayoutInfo* Layout,
                          TRVBackground* Background, TColor Color);
+    // The selected range of a container that keeps a selection (a view's document); false when it keeps
+    // none or nothing is selected (saving the selection then fails).
+    virtual bool GetSelectionRange(int& /*StartItemNo*/, int& /*StartOffs*/, int& /*EndItemNo*/,
+                                   int& /*EndOffs*/) const {
+        return false;
+    }
     bool LoadRVFEmbedded(TStream& Stream);
     bool SaveRVFEmbedded(TStream& Stream);
 

@@ -222,9 +222,11 @@ bool TRVTextItemInfo::GetBoolValueEx(int Prop, const TRVStyle* Style) const {
         case rvbpShowHandPoint:
             return Style && Style->TextStyles()[ResolveTextStyleNo(Style, StyleNo, ParaNo)].Jump;
         case rvbpHotColdJump: {
+            // The sheet decides: a style without hover colours of its own still lights up in the sheet's
+            // HoverColor, and OnStyleHoverSensitive has the last word.
             if (!Style) return false;
-            const TFontInfo& fi = Style->TextStyles()[ResolveTextStyleNo(Style, StyleNo, ParaNo)];
-            return fi.Jump && (fi.HoverColor != clNone || fi.HoverBackColor != clNone);
+            const int no = ResolveTextStyleNo(Style, StyleNo, ParaNo);
+            return Style->TextStyles()[no].Jump && Style->IsHoverSensitive(no);
         }
         default:
             return TCustomRVItemInfo::GetBoolValueEx(Prop, Style);

@@ -196,7 +196,8 @@ public:
     void DrawStyledText(std::u16string_view Text, TCanvas& Canvas, int StyleNo, int SpaceBefore, int Left,
                         int Top, int Width, int Height, TRVTextDrawStates DrawState, bool Printing,
                         bool FitWidth, TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode);
-    bool IsHoverSensitive(int StyleNo);
+    // The hook receives the sheet itself; asking does not change the sheet.
+    bool IsHoverSensitive(int StyleNo) const;
     // True when the hook drew the text background (there is no default drawing).
     bool DrawTextBack(TCanvas& Canvas, int StyleNo, int Left, int Top, int Width, int Height,
                       TRVTextDrawStates DrawState);

@@ -187,11 +187,11 @@ void TRVStyle::ApplyColors(TCanvas& Canvas, int StyleNo, TRVTextDrawStates DrawS
     Canvas.Brush().Style = back == clNone ? bsClear : bsSolid;
 }
 
-bool TRVStyle::IsHoverSensitive(int StyleNo) {
+bool TRVStyle::IsHoverSensitive(int StyleNo) const {
     const TFontInfo& s = TextStyles()[StyleNo];
     TColor hover = s.HoverColor != clNone ? s.HoverColor : HoverColor;
     bool sensitive = !(hover == clNone && s.HoverBackColor == s.BackColor);
-    if (OnStyleHoverSensitive) OnStyleHoverSensitive(*this, StyleNo, sensitive);
+    if (OnStyleHoverSensitive) OnStyleHoverSensitive(const_cast<TRVStyle&>(*this), StyleNo, sensitive);
     return sensitive;
 }
 

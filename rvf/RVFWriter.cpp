@@ -1,5 +1,6 @@
 #include "rvf/RVFWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -143,7 +144,13 @@ public:
         : FData(RVData),
           FParams(Params),
           FOptions(RVData.GetRVFOptions()),
-          FOut(Stream, RVHas(FOptions, rvfoSaveBinary)) {}
+          FOut(Stream, RVHas(FOptions, rvfoSaveBinary)) {
+        FLast = FData.ItemCount() - 1;
+        if (Params.SelectionOnly) {
+            FFirst = std::max(0, Params.SelStartItemNo);
+            FLast = std::min(FLast, Params.SelEndItemNo);
+        }
+    }
 
     void Run() {
         TRVCPInfo* pending = FData.PendingCheckpoint();
@@ -170,8 +177,8 @@ public:
         if (RVHas(FOptions, rvfoSaveLayout) && ownRoot && FParams.Layout) WriteLayout(*FParams.Layout);
         WriteItems();
         // Written whatever the last item is: the reader takes a trailing checkpoint back in every case, so
-        // a read and write cycle keeps it.
-        if (pending) WriteCheckpoint(*pending);
+        // a read and write cycle keeps it. A part of the document does not reach it.
+        if (pending && !FParams.SelectionOnly) WriteCheckpoint(*pending);
         FOut.Flush();
     }
 
@@ -243,10 +250,9 @@ private:
     // Items: consecutive one-item paragraphs (or lines) of the same text style, paragraph style, options,
     // tag and hint share one text record.
     void WriteItems() {
-        int n = FData.ItemCount();
         int first = -1;  // the item that opened the text record, -1 when none is open
         int last = -1;
-        for (int i = 0; i < n; ++i) {
+        for (int i = FFirst; i <= FLast; ++i) {
             const TCustomRVItemInfo* item = FData.GetItem(i);
             if (item->StyleNo >= 0) {
                 if (first >= 0 && JoinsTextRecord(*FData.GetItem(first), *item)) {
@@ -265,27 +271,57 @@ private:
         if (first >= 0) WriteTextRecord(first, last);
     }
 
-    static bool JoinsTextRecord(const TCustomRVItemInfo& First, const TCustomRVItemInfo& Item) {
+    // The first item written starts a paragraph, also when it continues one in the document (a selection
+    // that starts inside a paragraph).
+    bool ContinuesPara(const TCustomRVItemInfo& Item) const {
+        return Item.GetSameAsPrev() && &Item != FData.GetItem(FFirst);
+    }
+    int StoredOptions(const TCustomRVItemInfo& Item) const {
+        int o = Item.ItemOptions & rvifStoredMask;
+        if (&Item == FData.GetItem(FFirst)) o &= ~(rvifContinuePara | rvifNewLine);
+        return o;
+    }
+
+    // The stored text of an item, cut to the selected characters for the first and last item of a
+    // selection.
+    std::string ItemText(int ItemNo) const {
+        const std::string& text = FData.GetItemTextR(ItemNo);
+        if (!FParams.SelectionOnly || (ItemNo != FFirst && ItemNo != FLast)) return text;
+        const std::u16string w = FData.GetItemTextW(ItemNo);
+        const int len = static_cast<int>(w.size());
+        const int from = ItemNo == FParams.SelStartItemNo ? std::clamp(FParams.SelStartOffs, 1, len + 1) : 1;
+        const int to =
+            ItemNo == FParams.SelEndItemNo ? std::clamp(FParams.SelEndOffs, from, len + 1) : len + 1;
+        std::string bytes;
+        for (int k = from; k < to; ++k) {
+            const char16_t c = w[static_cast<size_t>(k - 1)];
+            bytes.push_back(static_cast<char>(c & 0xFF));
+            bytes.push_back(static_cast<char>(c >> 8));
+        }
+        if (FData.GetItem(ItemNo)->IsUnicode()) return bytes;
+        return FData.UnicodeToAnsi(FData.GetItemCodePage(ItemNo), bytes);
+    }
+
+    bool JoinsTextRecord(const TCustomRVItemInfo& First, const TCustomRVItemInfo& Item) const {
         if (Item.GetSameAsPrev() || Item.Checkpoint) return false;
-        int templatePara = First.GetSameAsPrev() ? -1 : First.ParaNo;
+        int templatePara = ContinuesPara(First) ? -1 : First.ParaNo;
         return Item.StyleNo == First.StyleNo && Item.ParaNo == templatePara &&
-               (Item.ItemOptions & rvifStoredMask) == (First.ItemOptions & rvifStoredMask) &&
-               Item.Tag == First.Tag && Item.Hint() == First.Hint();
+               StoredOptions(Item) == StoredOptions(First) && Item.Tag == First.Tag &&
+               Item.Hint() == First.Hint();
     }
 
     void WriteTextRecord(int First, int Last) {
         const TCustomRVItemInfo& t = *FData.GetItem(First);
         if (t.Checkpoint) WriteCheckpoint(*t.Checkpoint);
         bool unicode = t.IsUnicode();
-        int para = t.GetSameAsPrev() ? -1 : t.ParaNo;
+        int para = ContinuesPara(t) ? -1 : t.ParaNo;
         std::string header = RVFStyleField(FData, t.StyleNo, false) + " " + std::to_string(Last - First + 1) +
-                             " " + RVFStyleField(FData, para, true) + " " +
-                             std::to_string(t.ItemOptions & rvifStoredMask) + " " +
-                             (unicode && !FOut.Binary() ? "3" : "0") + " " + Tag(t.Tag);
+                             " " + RVFStyleField(FData, para, true) + " " + std::to_string(StoredOptions(t)) +
+                             " " + (unicode && !FOut.Binary() ? "3" : "0") + " " + Tag(t.Tag);
         if (!t.Hint().empty()) header += " " + RVFQuote(t.Hint());
         FOut.Line(header);
         for (int i = First; i <= Last; ++i) {
-            const std::string& text = FData.GetItemTextR(i);
+            const std::string text = ItemText(i);
             if (!unicode)
                 FOut.Line(text);
             else if (FOut.Binary())
@@ -297,13 +333,13 @@ private:
 
     std::string ItemHeader(const TCustomRVItemInfo& Item, int DataCount, int ParaNo, int SaveType) {
         return std::to_string(Item.StyleNo) + " " + std::to_string(DataCount) + " " +
-               RVFStyleField(FData, ParaNo, true) + " " + std::to_string(Item.ItemOptions & rvifStoredMask) +
-               " " + std::to_string(SaveType) + " " + Tag(Item.Tag) + " " + Item.GetRVFHeaderTail();
+               RVFStyleField(FData, ParaNo, true) + " " + std::to_string(StoredOptions(Item)) + " " +
+               std::to_string(SaveType) + " " + Tag(Item.Tag) + " " + Item.GetRVFHeaderTail();
     }
 
     void WriteItemRecord(int ItemNo) {
         TCustomRVItemInfo* item = FData.GetItem(ItemNo);
-        int para = item->GetSameAsPrev() ? -1 : item->ParaNo;
+        int para = ContinuesPara(*item) ? -1 : item->ParaNo;
         auto& writers = ItemRecordWriters();
         if (auto it = writers.find(item->StyleNo); it != writers.end()) {
             it->second(FOut, FData, ItemNo, para);
@@ -374,6 +410,9 @@ private:
 
     TCustomRVData& FData;
     const TRVFWriteParams& FParams;
+    // The items written: all, or those the selection touches.
+    int FFirst = 0;
+    int FLast = -1;
     TRVFOptions FOptions;
     TRVFOutput FOut;
 };
@@ -381,8 +420,10 @@ private:
 }  // namespace
 
 bool WriteRVF(TCustomRVData& RVData, TStream& Stream, const TRVFWriteParams& Params) {
-    // The document model keeps no selection: there is no range to write.
-    if (Params.SelectionOnly) return false;
+    // A selection needs a range inside the document.
+    if (Params.SelectionOnly && (Params.SelStartItemNo < 0 || Params.SelEndItemNo < Params.SelStartItemNo ||
+                                 Params.SelStartItemNo >= RVData.ItemCount()))
+        return false;
     TRVFWriter writer(RVData, Stream, Params);
     writer.Run();
     return true;

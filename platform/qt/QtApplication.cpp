@@ -2,10 +2,12 @@
 
 #include <QStyle>
 
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/SystemMetrics.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPrinter.h"
 
@@ -16,6 +18,7 @@ TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv
 TQtApplication::~TQtApplication() {
     SetPrinter(nullptr);
     SetDialogService(nullptr);
+    SetClipboardService(nullptr);
 }
 
 bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
@@ -34,6 +37,7 @@ void InstallQtPlatform() {
         if (const int extent = app->style()->pixelMetric(QStyle::PM_ScrollBarExtent); extent > 0)
             SetScrollBarMetrics(extent);
     SetDialogService(std::make_unique<TQtDialogs>());
+    SetClipboardService(std::make_unique<TQtClipboard>());
     SetPrinter(CreateDefaultPrinter());
 }
 

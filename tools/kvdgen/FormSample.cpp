@@ -23,6 +23,10 @@ struct TFormBuilder {
         Data.AppendText(Text, StyleNo, ParaNo, TRVTag());
     }
     void More(int StyleNo, const std::string& Text) { Para(-1, StyleNo, Text); }
+    // A hyperlink continuing the paragraph; its tag is the target.
+    void Link(const std::string& Text, const char* Target) {
+        Data.AppendText(Text, tsJump, -1, TRVTag::FromString(Target));
+    }
     // A list paragraph: its marker, then its text.
     void ListItem(int ListNo, int Level, const std::string& Text) {
         Data.AppendItem("", std::make_unique<TRVMarkerItemInfo>(&Data, ListNo, Level, 1, false));
@@ -102,6 +106,7 @@ void AddFormControls(TFormBuilder& b) {
     gift.State = cbsGrayed;
     b.More(tsNormal, " Gift wrap (a third state: not decided yet)");
 
+    b.Data.SetPendingCheckpoint("terms", false, TRVTag());  // the link at the top leads here
     b.Para(psLeft, tsSubheading, "Terms");
     b.Para(psLeft, tsNormal, "The terms of delivery, packaged as a text file (double-click to open): ");
     TOleContainer& terms = b.Control(std::make_unique<TOleContainer>(), "TermsObject");
@@ -142,6 +147,11 @@ void BuildFormSample(TCustomRVData& Data) {
     b.Para(psLeft, tsNormal,
            "This form holds live controls: type into the boxes, choose from the lists, tick the boxes and "
            "save the filled-in form again. Tab moves from control to control.");
+    b.Para(psLeft, tsNormal, "Please read the ");
+    b.Link("terms of delivery", "#terms");
+    b.More(tsNormal, " before you order. Questions? See ");
+    b.Link("the help pages", "https://www.example.org/help");
+    b.More(tsNormal, ".");
     AddHowToOrder(b);
     AddFormControls(b);
     b.Para(psCentered, tsEmphasis, "End of the form.");

@@ -142,6 +142,8 @@ struct TBuilder {
 
 void BuildWelcome(TCustomRVData& Data) {
     TBuilder b{Data};
+    // The link at the end of the document leads back here.
+    Data.SetPendingCheckpoint("top", false, TRVTag());
     b.Para(psCentered, tsHeading, "Welcome to the Kvd Document Viewer");
     b.Para(psLeft, tsNormal, "This document was written by ");
     b.More(tsCode, "kvdgen");
@@ -201,7 +203,17 @@ void BuildWelcome(TCustomRVData& Data) {
     b.More(tsNormal, " and ");
     b.More(tsCode, "BottomMarginMM");
     b.More(tsNormal, ", which the viewer uses for printing and preview.");
-    b.Para(psCentered, tsEmphasis, "End of the welcome document.");
+
+    b.Para(psLeft, tsSubheading, "Links, selecting and copying");
+    b.Para(psLeft, tsNormal,
+           "Moving the mouse over a link shows its target in the status bar. A link to a web page, ");
+    b.More(tsJump, "the example domain", "https://www.example.org/");
+    b.More(tsNormal,
+           ", opens in your web browser; a link to a file or a program would ask first. Drag with the mouse "
+           "to select text, double-click to select a word, press Ctrl+A to select everything and Ctrl+C to "
+           "copy.");
+    b.Para(psCentered, tsEmphasis, "End of the welcome document. ");
+    b.More(tsJump, "Back to the top", "#top");
 }
 
 // A document of several printed pages for the preview and printing: chapters whose headings keep with
