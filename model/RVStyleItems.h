@@ -21,6 +21,7 @@ namespace kvd {
 
 class TStringList;
 class TRVListInfos;
+class TRVIntegerList;
 
 // Cursor numbers the style sheet registers: the hyperlink hand and the line-selection arrow.
 constexpr TCursor crJump = 101;
@@ -461,6 +462,17 @@ public:
     // False for the parts held inside a style template, which have no common properties.
     virtual bool HasCommonProperties() const { return true; }
 
+    // Style matching (model/RVStyleMatch.cpp). SameStyle: equal formatting (names never compared; style
+    // references only unless IgnoreReferences, list identifiers only unless IgnoreId). SameStyleMapped: the
+    // equality of a merge, this being the incoming style and Value a style of the sheet, Mapping the sheet
+    // index of every incoming style merged so far. Likeness: how alike Value is (higher is more alike).
+    virtual bool SameStyle(const TCustomRVInfo& /*Value*/, bool /*IgnoreReferences*/,
+                           bool /*IgnoreId*/) const {
+        return false;
+    }
+    virtual bool SameStyleMapped(const TCustomRVInfo& Value, const TRVIntegerList& Mapping) const;
+    virtual int64_t Likeness(const TCustomRVInfo& /*Value*/) const { return 0; }
+
     int BaseStyleNo = -1;
     std::string StyleName;
     bool Standard = true;
@@ -480,6 +492,8 @@ public:
     // Gives the face name, size, colour, style and character set to a font.
     void AssignToFont(TFont& Font) const;
     const TPropertyTable* PropertyTable() const override;
+    bool SameStyle(const TCustomRVInfo& Value, bool IgnoreReferences, bool IgnoreId) const override;
+    int64_t Likeness(const TCustomRVInfo& Value) const override;
 
     uint8_t Charset = DEFAULT_CHARSET;
     std::string FontName = "Arial";
@@ -506,6 +520,8 @@ public:
     std::string ClassName() const override { return "TFontInfo"; }
     void Assign(const TPersistent& Source) override;
     const TPropertyTable* PropertyTable() const override;
+    bool SameStyle(const TCustomRVInfo& Value, bool IgnoreReferences, bool IgnoreId) const override;
+    bool SameStyleMapped(const TCustomRVInfo& Value, const TRVIntegerList& Mapping) const override;
     // "SingleSymbols", accepted when read.
     void DefineProperties(TFiler& Filer) override;
 
@@ -521,6 +537,8 @@ public:
     std::string ClassName() const override { return "TCustomRVParaInfo"; }
     void Assign(const TPersistent& Source) override;
     const TPropertyTable* PropertyTable() const override;
+    bool SameStyle(const TCustomRVInfo& Value, bool IgnoreReferences, bool IgnoreId) const override;
+    int64_t Likeness(const TCustomRVInfo& Value) const override;
 
     int FirstIndent = 0;
     int LeftIndent = 0;
@@ -543,6 +561,8 @@ public:
     std::string ClassName() const override { return "TParaInfo"; }
     void Assign(const TPersistent& Source) override;
     const TPropertyTable* PropertyTable() const override;
+    bool SameStyle(const TCustomRVInfo& Value, bool IgnoreReferences, bool IgnoreId) const override;
+    bool SameStyleMapped(const TCustomRVInfo& Value, const TRVIntegerList& Mapping) const override;
 
     int NextParaNo = -1;
     int DefStyleNo = -1;
@@ -560,6 +580,8 @@ public:
     std::string ClassName() const override { return "TRVListInfo"; }
     void Assign(const TPersistent& Source) override;
     const TPropertyTable* PropertyTable() const override;
+    bool SameStyle(const TCustomRVInfo& Value, bool IgnoreReferences, bool IgnoreId) const override;
+    int64_t Likeness(const TCustomRVInfo& Value) const override;
     // "LstID".
     void DefineProperties(TFiler& Filer) override;
     // The collection of the style sheet that holds this style, if any.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/RVBackground.h"
 #include "model/RVItem.h"
@@ -39,6 +41,48 @@ constexpr int rvstUnicodeHex = 3;
 
 enum class TReadState { ExpectHeader, ReadData, SkipData };
 
+// The style maps of a document being inserted: for each kind of style record merged into the sheet, the
+// sheet index of every style of the record. Documents read inside it (table cells) use the maps of their
+// root, which the read of the root registers for its duration.
+struct TRVStyleMaps {
+    TRVIntegerList Text, Para, List;
+    bool HasText = false, HasPara = false, HasList = false;
+};
+
+std::vector<std::pair<const TCustomRVData*, TRVStyleMaps*>>& ActiveStyleMaps() {
+    static std::vector<std::pair<const TCustomRVData*, TRVStyleMaps*>> maps;
+    return maps;
+}
+
+class TStyleMapsScope {
+public:
+    explicit TStyleMapsScope(TCustomRVData& D) : FRoot(D.GetRootData()) {
+        for (auto& [root, maps] : ActiveStyleMaps())
+            if (root == FRoot) FMaps = maps;
+        if (!FMaps) {
+            FMaps = &FOwn;
+            ActiveStyleMaps().push_back({FRoot, FMaps});
+        }
+    }
+    ~TStyleMapsScope() {
+        if (FMaps != &FOwn) return;
+        auto& all = ActiveStyleMaps();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (it->second == &FOwn) {
+                all.erase(it);
+                break;
+            }
+    }
+    TStyleMapsScope(const TStyleMapsScope&) = delete;
+    TStyleMapsScope& operator=(const TStyleMapsScope&) = delete;
+    TRVStyleMaps& Maps() { return *FMaps; }
+
+private:
+    const TCustomRVData* FRoot;
+    TRVStyleMaps FOwn;
+    TRVStyleMaps* FMaps = nullptr;
+};
+
 // Raised inside the reader to end the read with false; never leaves it.
 struct TReadFailure {};
 
@@ -71,7 +115,12 @@ struct TRecord {
 class TRVFReader {
 public:
     TRVFReader(TCustomRVData& RVData, TRVFReadParams& Params, TRVFReadInfo* Info)
-        : D(RVData), P(Params), FInfo(Info), FStyle(RVData.GetRVStyle()) {}
+        : D(RVData),
+          P(Params),
+          FInfo(Info),
+          FStyle(RVData.GetRVStyle()),
+          FMapsScope(RVData),
+          FMaps(FMapsScope.Maps()) {}
 
     bool Read(TStream& Stream);
 
@@ -103,6 +152,12 @@ private:
         return FReadCP != nullptr || (FContainerCPWaits && D.PendingCheckpoint() != nullptr);
     }
     void Warn(TRVFWarnings W) { D.SetRVFWarnings(D.GetRVFWarnings() | W); }
+    // A list number through the list map; a number outside it is unknown and becomes 0.
+    int MapListNo(int ListNo) {
+        if (ListNo < FMaps.List.Count()) return FMaps.List[ListNo];
+        Warn(rvrwUnknownStyle);
+        return 0;
+    }
     bool Option(TRVFOption O) const { return RVHas(D.GetRVFOptions(), O); }
     void AfterRead(int StartIndex);
 
@@ -128,6 +183,8 @@ private:
     std::unique_ptr<TRVCPInfo> FReadCP;
     // The container's own pending checkpoint goes to the first item read (reading at the end only).
     bool FContainerCPWaits = false;
+    TStyleMapsScope FMapsScope;
+    TRVStyleMaps& FMaps;
 };
 
 bool TRVFReader::Read(TStream& Stream) {
@@ -309,6 +366,27 @@ void TRVFReader::ParseHeader(std::string_view Line, TRVFLineReader& Lines) {
     if (r.StyleNo == rvikDocData && !RVFReadInteger(c, r.SubKind)) Fail();
 
     const bool textItem = r.Item && r.StyleNo >= 0;
+    if (textItem && FMaps.HasText && r.StyleNo != rvsDefStyle) {
+        if (r.StyleNo < FMaps.Text.Count()) {
+            r.StyleNo = FMaps.Text[r.StyleNo];
+        } else {
+            Warn(rvrwUnknownStyle);
+            if (!Option(rvfoConvUnknownStylesToZero)) Fail();
+            r.StyleNo = 0;
+        }
+    }
+    if (r.Item && r.ParaNo >= 0 && FMaps.HasPara) {
+        if (r.ParaNo >= FMaps.Para.Count()) {
+            Warn(rvrwUnknownStyle);
+            Fail();
+        }
+        r.ParaNo = FMaps.Para[r.ParaNo];
+        if (r.ParaNo < 0) {  // mapped onto a sheet without paragraph styles
+            Warn(rvrwUnknownStyle);
+            if (!Option(rvfoConvUnknownStylesToZero)) Fail();
+            r.ParaNo = 0;
+        }
+    }
     if (textItem) {
         CheckTextStyle(r.StyleNo);
         r.Item->StyleNo = r.StyleNo;
@@ -445,6 +523,10 @@ void TRVFReader::DocDataLine(std::string_view Line, bool Binary) {
             if (FLineNo == 1 && P.Load && Option(rvfoLoadLayout) && D.AcceptsMarkerNumbering()) {
                 std::unique_ptr<TRVMarkerList> markers = DecodeMarkerNumbering(Payload(Line, Binary));
                 if (!markers) Fail();
+                if (FMaps.HasList)
+                    for (int i = 0; i < markers->Count(); ++i)
+                        if ((*markers)[i]->ListNo >= 0)
+                            (*markers)[i]->ListNo = MapListNo((*markers)[i]->ListNo);
                 D.SetPrevMarkerList(std::move(markers));
             }
             return;
@@ -465,10 +547,22 @@ void TRVFReader::ReadStyleCollection(const std::string& Payload) {
     params.Mode = kind == rvsrkTextStyles ? D.GetRVFTextStylesReadMode() : D.GetRVFParaStylesReadMode();
     params.Inserting = P.Inserting;
     params.ImageListNeeded = [this](int Tag) { return D.RVFImageListNeeded(Tag); };
+    params.TextMapping = FMaps.HasText ? &FMaps.Text : nullptr;
     TReadOnlyMemoryStream stream(Payload.data(), Payload.size());
-    const TRVStyleRecordReadResult result = ReadStyleRecord(stream, *FStyle, kind, params);
+    TRVStyleRecordReadResult result = ReadStyleRecord(stream, *FStyle, kind, params);
     if (result.Warnings) Warn(result.Warnings);
     if (result.Result == rvsrInvalid) Fail();
+    if (result.Result == rvsrMerged) {
+        // The following records are renumbered through the mapping.
+        TRVIntegerList& map = kind == rvsrkTextStyles   ? FMaps.Text
+                              : kind == rvsrkParaStyles ? FMaps.Para
+                                                        : FMaps.List;
+        bool& has = kind == rvsrkTextStyles   ? FMaps.HasText
+                    : kind == rvsrkParaStyles ? FMaps.HasPara
+                                              : FMaps.HasList;
+        map = std::move(result.Mapping);
+        has = true;
+    }
 }
 
 void TRVFReader::ReadLayout(const std::string& Payload) {
@@ -493,6 +587,8 @@ void TRVFReader::ReadLayout(const std::string& Payload) {
         l.LastParaAborted = ReadInt32LE(Payload, 37);
         l.FirstMarkerListNo = ReadInt32LE(Payload, 41);
         l.FirstMarkerLevel = ReadInt32LE(Payload, 45);
+        if (l.FirstParaAborted && l.FirstMarkerListNo >= 0 && FMaps.HasList)
+            l.FirstMarkerListNo = MapListNo(l.FirstMarkerListNo);
     }
     l.Loaded = true;
     if (FInfo) FInfo->LayoutExtended = extended;
@@ -651,6 +747,13 @@ void TRVFReader::InsertTextLine(std::string Text) {
 void TRVFReader::InsertItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item, bool TextLine) {
     if (!TextLine) {
         int assoc = Item->GetAssociatedTextStyleNo();
+        if (FMaps.HasText && assoc >= 0 && assoc != rvsDefStyle) {
+            // Mapped like a text style; a number outside the map is checked below as unknown.
+            assoc = assoc < FMaps.Text.Count() ? FMaps.Text[assoc]
+                    : FStyle                   ? FStyle->TextStyles().Count()
+                                               : assoc;
+            Item->SetAssociatedTextStyleNo(assoc);
+        }
         if (FStyle && assoc >= 0 && assoc != rvsDefStyle && assoc >= FStyle->TextStyles().Count()) {
             Warn(rvrwUnknownStyle);
             if (!Option(rvfoConvUnknownStylesToZero)) return;  // the item is dropped, reading goes on
@@ -682,6 +785,7 @@ void TRVFReader::InsertItem(std::string Text, std::unique_ptr<TCustomRVItemInfo>
         }
     }
     if (auto* marker = dynamic_cast<TRVMarkerItemInfo*>(Item.get()); marker && FStyle) {
+        if (FMaps.HasList && marker->ListNo >= 0) marker->ListNo = MapListNo(marker->ListNo);
         const int lists = FStyle->ListStyles().Count();
         if (marker->ListNo >= lists) {
             Warn(rvrwUnknownStyle);

@@ -1,5 +1,6 @@
 #include "rvf/StyleRecords.h"
 
+#include "model/RVStyleMatch.h"
 #include "platform/Filer.h"
 #include "platform/Properties.h"
 #include "rvf/ComponentStream.h"
@@ -42,6 +43,19 @@ void KeepIdentity(TRVListInfos& Target, const TRVListInfos& Incoming) {
         if (Incoming[i].HasListId()) Target[i].SetListId(Incoming[i].ListId());
 }
 
+void Merge(TFontInfos& Sheet, const TFontInfos& Incoming, const TRVStyleRecordReadParams& Params,
+           TRVIntegerList& Mapping) {
+    MergeCollection(Sheet, Incoming, Params.Mode, Mapping);
+}
+void Merge(TParaInfos& Sheet, const TParaInfos& Incoming, const TRVStyleRecordReadParams& Params,
+           TRVIntegerList& Mapping) {
+    MergeCollection(Sheet, Incoming, Params.Mode, Mapping, Params.TextMapping);
+}
+void Merge(TRVListInfos& Sheet, const TRVListInfos& Incoming, const TRVStyleRecordReadParams& Params,
+           TRVIntegerList& Mapping) {
+    MergeCollection(Sheet, Incoming, Params.Mode, Mapping);
+}
+
 template <class TColl>
 TRVStyleRecordReadResult ReadRecord(TStream& Stream, TRVStyle& Style, TColl& Target,
                                     const TRVStyleRecordReadParams& Params) {
@@ -65,8 +79,14 @@ TRVStyleRecordReadResult ReadRecord(TStream& Stream, TRVStyle& Style, TColl& Tar
     }
     if (incoming.Count() == 0) return result;
     if (Params.Inserting) {
-        // Mapping or merging incoming styles into the sheet is not available yet.
-        result.Result = rvsrNotSupported;
+        // A style reference that points past the record's styles makes the merge fail, and the read with it.
+        try {
+            Merge(Target, incoming, Params, result.Mapping);
+        } catch (const Exception&) {
+            result.Result = rvsrInvalid;
+            return result;
+        }
+        result.Result = rvsrMerged;
         return result;
     }
     Target.Assign(incoming);

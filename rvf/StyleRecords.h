@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "model/CRVData.h"
+#include "model/RVClasses.h"
 #include "model/RVStyle.h"
 #include "platform/Streams.h"
 
@@ -21,13 +22,15 @@ struct TRVStyleRecordReadParams {
     bool Inserting = false;
     // The document view's image-list request for "ILTag"; empty when there is no view (no image list).
     std::function<TCustomImageList*(int Tag)> ImageListNeeded;
+    // While inserting: the mapping of the text styles merged before, for paragraph styles' DefStyleNo.
+    const TRVIntegerList* TextMapping = nullptr;
 };
 
 enum TRVStyleRecordResult {
-    rvsrReplaced,      // the sheet's collection now holds the record's styles
-    rvsrNoEffect,      // ignored by mode, or the record holds no style
-    rvsrInvalid,       // the payload is not a collection (or is cut short): the document read fails
-    rvsrNotSupported,  // inserting with a map or merge mode: not available yet; the sheet is untouched
+    rvsrReplaced,  // the sheet's collection now holds the record's styles
+    rvsrNoEffect,  // ignored by mode, or the record holds no style
+    rvsrInvalid,   // the payload is not a collection (or is cut short): the document read fails
+    rvsrMerged,    // inserting: the styles were merged or mapped into the sheet; Mapping is set
 };
 
 struct TRVStyleRecordReadResult {
@@ -35,6 +38,8 @@ struct TRVStyleRecordReadResult {
     // Set to rvrwStyleReadError when a property inside the collection could not be read and was passed
     // over; 0 otherwise.
     TRVFWarnings Warnings = 0;
+    // With rvsrMerged: the sheet index of every style of the record (-1 in map mode over an empty sheet).
+    TRVIntegerList Mapping;
 };
 
 // Writes one of the sheet's collections as a record payload.

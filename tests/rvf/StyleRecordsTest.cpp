@@ -416,8 +416,7 @@ TEST(StyleRecords, SheetStaysWhenRecordHasNoEffect) {
          std::string("\x0E\x01") + Name("X") + "\x0C\xFF\xFF\xFF\x7F" + '\0' + '\0',
          {},
          rvsrInvalid},
-        {"insert, merge", TwoTextStyles(), insertMerge, rvsrNotSupported},
-        {"insert, map", TwoTextStyles(), insertMap, rvsrNotSupported},
+        {"insert, map", TwoTextStyles(), insertMap, rvsrMerged},  // map mode adds no style
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -426,6 +425,23 @@ TEST(StyleRecords, SheetStaysWhenRecordHasNoEffect) {
         ASSERT_EQ(style.TextStyles().Count(), 6);
         EXPECT_EQ(style.TextStyles()[0].StyleName, "Normal text");
     }
+}
+
+TEST(StyleRecords, InsertingMergesIntoTheSheetOnce) {
+    TRVStyle style;
+    const int before = style.TextStyles().Count();
+    TRVStyleRecordReadParams merge;
+    merge.Inserting = true;
+    const TRVStyleRecordReadResult first = ReadRecord(TwoTextStyles(), style, rvsrkTextStyles, merge);
+    ASSERT_EQ(first.Result, rvsrMerged);
+    ASSERT_EQ(first.Mapping.Count(), 2);
+    const int after = style.TextStyles().Count();
+    EXPECT_GE(after, before);
+    for (int i = 0; i < 2; ++i) EXPECT_LT(first.Mapping[i], after);
+    // The same record again finds its styles: nothing more is added, the mapping is the same.
+    const TRVStyleRecordReadResult second = ReadRecord(TwoTextStyles(), style, rvsrkTextStyles, merge);
+    EXPECT_EQ(second.Mapping, first.Mapping);
+    EXPECT_EQ(style.TextStyles().Count(), after);
 }
 
 TEST(StyleRecords, SecondRecordOfAWholeReadReplacesAgain) {

@@ -16,6 +16,8 @@ const char* kUsage =
     "  text FILE [--password P] [--secure] [--markers]                print the document's plain text\n"
     "                                                                 (--markers: list markers too)\n"
     "  convert IN OUT [--text|--binary] [--password P] [--secure]     read and write again as RVF\n"
+    "  insert TARGET SOURCE OUT [--at ITEM] [--map]                   SOURCE inserted into TARGET, styles\n"
+    "                                                                 merged (--map: mapped), written to OUT\n"
     "  pack IN OUT [--mode N] [--password P]                          write a compressed container\n"
     "  unpack IN OUT [--password P]                                   extract a container's content\n"
     "  probe FILE                                                     is it a container, is it protected\n"
