@@ -86,6 +86,20 @@ public:
 
     bool PreviewReady() const { return FPreviewReady; }
 
+    // --- Commands users expect beyond the window's design (app/Unit1Extras.cpp).
+    QMenu* Recent1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* Quit1 = nullptr;
+    // Opens FileName as if chosen in the open dialog with FilterIndex (ofiAllDocuments: kind detected).
+    void OpenDocument(const std::string& FileName, int FilterIndex);
+    // Opens a file named from outside the open dialog (command line, drop, recent files): the kind is
+    // detected; a name that is no file gives a message. False when nothing was opened.
+    bool OpenFromOutside(const QString& FileName);
+    // File, Close: back to the empty state of a fresh window.
+    void CloseDocument();
+    // Opens entry Index of the recent files; a file that is gone is removed from the list with a message.
+    void OpenRecentFile(int Index);
+
 public slots:
     void About1Click();
     // File, Open.
@@ -113,6 +127,10 @@ public:
     void RVPrint1SendingToPrinter(TCustomZovaVave* Sender, int PageCompleted, TRVPrintingStep Step);
 
 private:
+    void CreateExtraCommands();
+    void RebuildRecentMenu();
+    // The branch the current document was read through (1 to 3), remembered with the recent files.
+    int FOpenedFilterIndex = 0;
     void CreateMenu();
     void CreatePages();
     void CreateStatusBar();

@@ -2,6 +2,8 @@
 // The one application object of the app tests (offscreen unless a platform is chosen), with the canvas
 // support the document view formats and paints with.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "app/Unit1.h"
 #include "platform/qt/QtCanvas.h"
@@ -17,6 +19,9 @@ inline void EnsureApp() {
         auto* a = new QApplication(argc, argv);
         QApplication::setApplicationName(kvd::app::kApplicationTitle);
         kvd::qt::InstallQtCanvasSupport();
+        // The viewer's settings (recent files) go to a directory of the test run, never the user's.
+        static QTemporaryDir settingsDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         return a;
     }();
     (void)app;
