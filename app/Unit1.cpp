@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "app/DocumentKind.h"
+#include "app/LongJob.h"
 #include "app/Reabout.h"
 #include "app/ViewerSettings.h"
 #include "platform/Dialogs.h"
@@ -217,6 +218,7 @@ void TForm1::SetStatusPanelText(int Index, const QString& Text) {
 
 void TForm1::ShowProgress() {
     if (FStatusPanels[1]->isVisible()) FStatusPanels[1]->repaint();
+    if (FRunningJob) FRunningJob->Poll();
 }
 
 void TForm1::SetPreviewTabVisible(bool Visible) {

@@ -31,6 +31,7 @@ class TQtScrollerWidget;
 namespace kvd::app {
 
 class TAboutBox;
+class TLongJob;
 
 // Application title and the main window's design caption.
 inline constexpr const char* kApplicationTitle = "Kvd Document Viewer";
@@ -158,6 +159,8 @@ private:
     // Shows the progress text now: pagination and printing keep the event loop waiting.
     void ShowProgress();
 
+    // The pagination or print job running now (Esc stops it), or nullptr.
+    TLongJob* FRunningJob = nullptr;
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
     TAboutBox* FAboutBox = nullptr;
     bool FPreviewReady = false;
