@@ -19,8 +19,7 @@ function(kvd_test_suite name)
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE KVD_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-                                             KVD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  target_compile_definitions(${name} PRIVATE KVD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KVD_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(_san_env)
   if(KVD_SANITIZE)

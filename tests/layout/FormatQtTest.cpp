@@ -7,28 +7,15 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "tests/layout/FormatTestUtil.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd::test {
 namespace {
 
-// A widget application, so that the view's widget tests in the same process find the kind they need.
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "test_layout";
-        static char* argv[] = {arg0, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 class FormatQt : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApp();
-        qt::InstallQtCanvasSupport();
+        QtTestApp();
         image = QImage(400, 200, QImage::Format_ARGB32_Premultiplied);
         image.setDotsPerMeterX(3780);
         image.setDotsPerMeterY(3780);

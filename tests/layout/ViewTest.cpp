@@ -4,6 +4,8 @@
 
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
+#include "rvf/RVFReader.h"
+#include "rvf/RVFWriter.h"
 #include "tests/layout/ViewTestPeer.h"
 #include "tests/support/TestCanvas.h"
 
@@ -331,15 +333,8 @@ TEST_F(ViewTest, SetBiDiModeFormatsAndMovesTheBar) {
 }
 
 TEST_F(ViewTest, SaveAndLoadRoundTrip) {
-    if (!RVFReaderRegistered() || !RVFWriterRegistered()) {
-        // Without the document format linked in, loading reports failure and changes nothing.
-        TMemoryStream s;
-        View.Color = 0x112233;
-        EXPECT_FALSE(View.LoadDocumentStream(s));
-        EXPECT_EQ(View.Color, 0x112233);
-        EXPECT_FALSE(View.LoadDocumentFile("/nonexistent/file.kvd"));
-        return;
-    }
+    RegisterRVFReader();
+    RegisterRVFWriter();
     Fill(3);
     View.LeftMargin = 17;
     View.MaxTextWidth = 333;
@@ -357,13 +352,22 @@ TEST_F(ViewTest, SaveAndLoadRoundTrip) {
     EXPECT_FALSE(other.RVData().Formatted());  // loading does not format
 }
 
-// A stand-in reader (only while no real one is linked in): one item, a colour and a layout record.
+TEST_F(ViewTest, AFileThatCannotBeOpenedLeavesTheViewAsItWas) {
+    RegisterRVFReader();
+    Fill(2);
+    View.Color = 0x112233;
+    EXPECT_FALSE(View.LoadDocumentFile("/nonexistent/file.kvd"));
+    EXPECT_EQ(View.Color, 0x112233);
+    EXPECT_EQ(View.ItemCount(), 2);
+}
+
+// A stand-in reader: one item, a colour and a layout record, so that what the view takes over is exact.
+// The real reader, when it was registered, is registered again afterwards.
 class ViewLoadTest : public ViewTest {
 protected:
     void SetUp() override {
-        if (RVFReaderRegistered()) GTEST_SKIP() << "a real reader is linked in; see SaveAndLoadRoundTrip";
         ViewTest::SetUp();
-        Installed = true;
+        HadRealReader = RVFReaderRegistered();
         SetRVFReaderProc([](TCustomRVData& Data, TStream&, TRVFReadParams& P) {
             Data.AppendText("loaded", 0, 0, TRVTag());
             *P.Color = 0x00ABCDEF;
@@ -381,11 +385,13 @@ protected:
         });
     }
     void TearDown() override {
-        if (!Installed) return;
-        SetRVFReaderProc(nullptr);
+        if (HadRealReader)
+            RegisterRVFReader();
+        else
+            SetRVFReaderProc(nullptr);
         ViewTest::TearDown();
     }
-    bool Installed = false;
+    bool HadRealReader = false;
 };
 
 TEST_F(ViewLoadTest, TheLayoutRecordIsTakenOverWithLoadLayout) {

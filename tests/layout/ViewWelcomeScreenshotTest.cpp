@@ -11,21 +11,10 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtScrollerWidget.h"
 #include "rvf/MainWindowSettings.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd {
 namespace {
-
-QApplication* App() {
-    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance());
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_layout";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
 
 bool IsDark(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 3 * 128; }
 
@@ -39,8 +28,7 @@ int DarkPixels(const QImage& Image, const TRect& R) {
 }
 
 TEST(ViewWelcomeScreenshot, TextWhereTheLayoutPutsItAndBackgroundElsewhere) {
-    if (!App()) GTEST_SKIP() << "another suite made a QGuiApplication in this process";
-    qt::InstallQtCanvasSupport();
+    test::QtTestApp();
     RegisterDocumentClasses();
     TRVStyle style;
     ApplyMainWindowStyleSheet(style);

@@ -12,31 +12,15 @@
 #include "layout/ZovaVave.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtScrollerWidget.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd {
 namespace {
 
-// Widgets need a QApplication; a suite that made a plain QGuiApplication earlier in the same process leaves
-// none to be had (ctest runs every test in a process of its own).
-QApplication* App() {
-    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance());
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_layout";
-        static char* argv[] = {name, nullptr};
-        auto* a = new QApplication(argc, argv);
-        qt::InstallQtCanvasSupport();
-        return a;
-    }();
-    return app;
-}
-
 class ViewWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!App()) GTEST_SKIP() << "another suite made a QGuiApplication in this process";
-        qt::InstallQtCanvasSupport();
+        test::QtTestApp();
         ApplyMainWindowStyleSheet(Style);
         View.SetStyle(&Style);
         Widget = std::make_unique<qt::TQtScrollerWidget>(&View);

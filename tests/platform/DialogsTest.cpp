@@ -15,7 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtDialogs.h"
-#include "tests/platform/QtTestApp.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/ScriptedDialogs.h"
 
 using namespace kvd;
@@ -190,7 +190,7 @@ void WhenShown(std::function<void(T*)> Action) {
 
 class QtDialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override { kvd::test::EnsureQtApp(); }
+    void SetUp() override { kvd::test::QtTestApp(); }
     qt::TQtDialogs dialogs;
 };
 
@@ -301,7 +301,7 @@ TEST_F(QtDialogsTest, PrintDialogKeepsTheRangeCopiesAndCollationItWasGiven) {
 // --- The default error handler -------------------------------------------------------------------
 
 TEST(ErrorHandlerTest, ExceptionInASlotShowsAnErrorBoxAndTheLoopGoesOn) {
-    kvd::test::EnsureQtApp();
+    kvd::test::QtTestApp();
     TScriptedDialogsScope dialogs;
     QObject receiver;
     QEventLoop loop;

@@ -11,7 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Printer.h"
 #include "platform/qt/QtPrinter.h"
-#include "tests/platform/QtTestApp.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestPrinter.h"
 
 using namespace kvd;
@@ -144,7 +144,7 @@ TEST(PrinterTest, CurrentPrinterCanBeNone) {
 class PdfPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kvd::test::EnsureQtApp();
+        kvd::test::QtTestApp();
         ASSERT_TRUE(dir.isValid());
     }
     QString PathOf(const char* Name) const { return dir.filePath(Name); }

@@ -12,7 +12,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/qt/QtCanvas.h"
-#include "tests/platform/QtTestApp.h"
+#include "tests/support/QtTestApp.h"
 
 using namespace kvd;
 using kvd::qt::TQtCanvas;
@@ -21,7 +21,7 @@ namespace {
 
 // One application object for the whole suite (tests/platform/QtTestApp.h), offscreen (96 dpi) unless told
 // otherwise.
-void EnsureApp() { kvd::test::EnsureQtApp(); }
+void EnsureApp() { kvd::test::QtTestApp(); }
 
 class QtCanvasTest : public ::testing::Test {
 protected:

@@ -1,28 +1,16 @@
 // Default images of controls printed without an OnPrintComponent answer, drawn with the Qt image canvas.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtCanvas.h"
 #include "print/CtrlImg.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd {
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "test_print";
-        static char* argv[] = {arg0, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-    qt::InstallQtCanvasSupport();
-}
+void EnsureApp() { test::QtTestApp(); }
 
 // Pixels of a colour in a rectangle.
 int Count(const TRasterImage& Image, const TRect& R, TColor Color) {
@@ -57,7 +45,7 @@ TEST(ControlImage, EditWithThreeDLookIsSunkenAndFilledWithItsColour) {
     const TRasterImage img = MakeControlImage(e, nullptr, 60, 20, clBlack, false);
     EXPECT_EQ(img.Pixel(0, 0), ColorToArgb(clBtnShadow));
     EXPECT_EQ(img.Pixel(59, 19), ColorToArgb(clBtnHighlight));
-    EXPECT_EQ(img.Pixel(55, 10), ColorToArgb(clWhite));  // right of the text
+    EXPECT_EQ(img.Pixel(55, 10), ColorToArgb(clWhite));           // right of the text
     EXPECT_LT(Count(img, Rect(3, 3, 20, 17), clWhite), 17 * 14);  // the text
     e.Ctl3D = false;
     const TRasterImage flat = MakeControlImage(e, nullptr, 60, 20, clBlack, false);

@@ -12,23 +12,10 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtScrollerWidget.h"
 #include "print/RVPrintPreview.h"
+#include "tests/support/QtTestApp.h"
 
 namespace kvd {
 namespace {
-
-// Widgets need a QApplication; a suite that made a plain QGuiApplication earlier in the same process leaves
-// none to be had (ctest runs every test in a process of its own).
-QApplication* App() {
-    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance());
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_print";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
 
 // White paper with a black square in its top-left corner, so that a mirrored or shifted page shows.
 class TPaperPreview : public TCustomRVPrintPreview {
@@ -50,8 +37,7 @@ public:
 class PrintPreviewWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!App()) GTEST_SKIP() << "another suite made a QGuiApplication in this process";
-        qt::InstallQtCanvasSupport();
+        test::QtTestApp();
         SavedArrowX = GetSystemMetrics(SM_CXHSCROLL);
         SavedArrowY = GetSystemMetrics(SM_CYVSCROLL);
         SetSystemMetrics(SM_CXHSCROLL, 17);

@@ -1,7 +1,7 @@
 // kvdgen: writes the sample documents of examples/ with the project's own RVF writer, and packs the
 // compressed ones and the secure message the way the viewer's Save as does.
 //
-//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv and note.stm into OUTDIR
+//     kvdgen OUTDIR      writes welcome.kvd, welcome.ckv, handbook.ckv, note.stm and form.kvd into OUTDIR
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,15 +14,13 @@
 #include "platform/CodePages.h"
 #include "platform/SafeFile.h"
 #include "rvf/RVFWriter.h"
+#include "tools/kvdgen/Samples.h"
 
 using namespace kvd;
 
 namespace {
 
-// Text styles of the welcome document, by index.
-enum { tsNormal, tsHeading, tsSubheading, tsEmphasis, tsJump, tsUnicode, tsCode, tsStrong };
-// Paragraph styles.
-enum { psLeft, psCentered, psIndented, psRight, psQuote, psChapter, psKept };
+using namespace kvd::samples;
 
 // The main window's view writes documents with these options: bodies, binary form, background, styles,
 // layout and document properties.
@@ -238,6 +236,7 @@ int main(int argc, char** argv) {
         {"welcome.ckv", BuildWelcome, true, "", false, false},
         {"handbook.ckv", BuildHandbook, true, "kvd-handbook", false, true},
         {"note.stm", BuildNote, true, "open sesame", true, false},
+        {"form.kvd", BuildFormSample, false, "", false, false},
     };
     for (const TSample& sample : samples) {
         SetUpStyles(style);
