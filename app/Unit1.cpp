@@ -46,6 +46,7 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     CreateStatusBar();
     CreateDocumentView();
     CreatePrintComponents();
+    CreateExtraCommands();
     resize(646, 482);
     // Centred on the desktop.
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -146,7 +147,6 @@ void TForm1::CreateMenu() {
     About1->setObjectName("About1");
     About1->setShortcut(QKeySequence(Qt::Key_F1));
     connect(About1, &QAction::triggered, this, [this] { RunCommand([this] { About1Click(); }); });
-    CreateExtraCommands();
 }
 
 void TForm1::CreatePages() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DocumentSearch.h"
 #include "layout/ZovaVave.h"
 #include "model/RVStyle.h"
 #include "platform/Dialogs.h"
@@ -32,6 +33,7 @@ namespace kvd::app {
 
 class TAboutBox;
 class TLongJob;
+class TFindBar;
 
 // Application title and the main window's design caption.
 inline constexpr const char* kApplicationTitle = "Kvd Document Viewer";
@@ -101,6 +103,19 @@ public:
     // Opens entry Index of the recent files; a file that is gone is removed from the list with a message.
     void OpenRecentFile(int Index);
 
+    // --- Find (app/Unit1Find.cpp).
+    QMenu* Edit1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* FindNext1 = nullptr;
+    QAction* FindPrevious1 = nullptr;
+    TFindBar* FindBar1 = nullptr;
+    // Finds the next (Backwards: previous) match of the find bar's text after the current one, the
+    // selection or the top of the window, wrapping around the document with a notice; selects the match
+    // and scrolls it into view.
+    void FindText(bool Backwards);
+    // The match shown last (Data nullptr: none).
+    const TSearchHit& LastSearchHit() const { return FLastHit; }
+
 public slots:
     void About1Click();
     // File, Open.
@@ -129,6 +144,10 @@ public:
 
 private:
     void CreateExtraCommands();
+    void CreateFindCommands();
+    // Selects a match and scrolls it into view.
+    void ShowSearchHit(const TSearchHit& Hit);
+    TSearchHit FLastHit;
     void RebuildRecentMenu();
     // The branch the current document was read through (1 to 3), remembered with the recent files.
     int FOpenedFilterIndex = 0;

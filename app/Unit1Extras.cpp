@@ -1,19 +1,23 @@
 // Commands of the main window that users of a desktop viewer expect beyond its design: opening from the
-// command line, by drag and drop and from the recent files, File > Close and File > Quit. They sit beside
+// command line, by drag and drop and from the recent files, File > Close and File > Quit, page turning in
+// the print preview. They sit beside
 // the designed commands and leave those unchanged.
 #include <QAction>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "app/DocumentDrop.h"
 #include "app/DocumentKind.h"
+#include "app/PreviewPaging.h"
 #include "app/RecentFiles.h"
 #include "app/Unit1.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/qt/QtScrollerWidget.h"
 
 namespace kvd::app {
 
@@ -60,6 +64,10 @@ void TForm1::CreateExtraCommands() {
     connect(Quit1, &QAction::triggered, this, [this] { close(); });
 
     new TDocumentDropTarget(this, [this](const QString& FileName) { OpenFromOutside(FileName); });
+    // Pages are turned through the page scroll bar, whose handler shows the page and its number.
+    CreateFindCommands();
+    new TPreviewPaging(RVPrintPreview1Window, RVPrintPreview1,
+                       [this](int PageNo) { ScrollBar1->setValue(PageNo); });
 }
 
 void TForm1::RebuildRecentMenu() {
@@ -118,6 +126,7 @@ bool TForm1::OpenFromOutside(const QString& FileName) {
 }
 
 void TForm1::CloseDocument() {
+    FLastHit = {};
     ClearView();
     DisableDocumentCommands();
     SetCurrentPage(TabSheet1);

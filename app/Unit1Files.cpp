@@ -121,6 +121,7 @@ void TForm1::Button1Click() {
 
 void TForm1::OpenDocument(const std::string& fileName, int FilterIndex) {
     OpenDialog1.FileName = fileName;
+    FLastHit = {};
     ClearView();
     if (FilterIndex == ofiAllDocuments) FilterIndex = DetectDocumentKind(fileName);
     FOpenedFilterIndex = FilterIndex;

@@ -457,7 +457,8 @@ TEST_P(SaveAsTest, WritesTheDocumentAndReopensIt) {
         TECLFileStream probe(written, fmOpenRead, "", 0, 0);  // raw data: not a container
         EXPECT_EQ(probe.Stream()->Header().Signature, 0u);
     } else {
-        TECLFileStream probe(written, fmOpenRead, c.Protected ? ContainerPasswordBytes(*c.Password) : "", 0, 0);
+        TECLFileStream probe(written, fmOpenRead, c.Protected ? ContainerPasswordBytes(*c.Password) : "", 0,
+                             0);
         EXPECT_EQ(probe.Stream()->Header().Signature, kECLSignature);
         EXPECT_EQ(probe.Stream()->Header().Mode, ecmPpmNormal);
     }

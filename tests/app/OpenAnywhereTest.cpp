@@ -197,8 +197,10 @@ TEST_F(OpenAnywhereTest, CommandLineOpensEachKind) {
     }
     // A relative name and a file URL name the same file.
     dialogs->Clear();
+    const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     EXPECT_TRUE(form->OpenFromOutside("doc.kvd"));
+    QDir::setCurrent(cwd);
     EXPECT_EQ(form->OpenDialog1.FileName, Path("doc.kvd"));
     EXPECT_TRUE(
         form->OpenFromOutside(QUrl::fromLocalFile(QString::fromStdString(Path("doc.ckv"))).toString()));

@@ -3,6 +3,7 @@
 // conversion error of a page property that is not a number.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <fstream>
 
 #include "app/Unit1.h"
@@ -344,6 +347,63 @@ TEST_F(PrintCommandsTest, EscStopsPrintingAndLeavesNoPdf) {
     dialogs->QueueSave(Path("out.pdf"));
     form->Print1->trigger();
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("out.pdf"))));
+}
+
+// Page turning in the preview: keys and the wheel go on to the next or previous page at a page's edge.
+TEST_F(PrintCommandsTest, PreviewKeysAndWheelTurnPagesAtThePageEdges) {
+    Open(WriteDocument("long.kvd", {}, 400));
+    const int pages = PagesCount();
+    ASSERT_GE(pages, 3);
+    SwitchToPage(1);
+    QWidget* preview = form->RVPrintPreview1Window;
+    auto page = [&] { return form->RVPrintPreview1.PageNo(); };
+    auto expectPage = [&](int P) {
+        EXPECT_EQ(page(), P);
+        EXPECT_EQ(form->ScrollBar1->value(), P);
+        EXPECT_EQ(form->StatusPanelText(1).toStdString(),
+                  "Page " + std::to_string(P) + " of " + std::to_string(pages));
+    };
+    auto wheel = [&](int Delta) {
+        QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->findChild<QAbstractScrollArea*>("RVPrintPreview1")->viewport(), &e);
+    };
+    // The whole page is shown: every PageDown/PageUp turns.
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    expectPage(2);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    expectPage(1);
+    QTest::keyClick(preview, Qt::Key_PageUp);  // no page before the first
+    expectPage(1);
+    QTest::keyClick(preview, Qt::Key_End);
+    expectPage(pages);
+    QTest::keyClick(preview, Qt::Key_PageDown);  // none after the last
+    expectPage(pages);
+    QTest::keyClick(preview, Qt::Key_Home);
+    expectPage(1);
+    wheel(-120);
+    expectPage(2);
+    wheel(-60);  // half a notch at the edge turns nothing yet
+    expectPage(2);
+    wheel(-60);
+    expectPage(3);
+    wheel(120);
+    expectPage(2);
+
+    // Zoomed in, the page is taller than the window: the keys scroll it first, then turn at its bottom.
+    form->RVPrintPreview1.SetZoomMode(rvzmFixed);
+    form->RVPrintPreview1.SetZoomPercent(300);
+    ASSERT_GT(form->RVPrintPreview1.AreaHeight(), form->RVPrintPreview1.VPage());
+    form->RVPrintPreview1.SetVPos(0, true);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(page(), 2);
+    EXPECT_GT(form->RVPrintPreview1.VPos(), 0);
+    for (int i = 0; i < 100 && page() == 2; ++i) QTest::keyClick(preview, Qt::Key_PageDown);
+    expectPage(3);
+    EXPECT_EQ(form->RVPrintPreview1.VPos(), 0) << "the next page shows from its top";
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    expectPage(2);
+    EXPECT_GT(form->RVPrintPreview1.VPos(), 0) << "the previous page shows from its bottom";
 }
 
 }  // namespace
