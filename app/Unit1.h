@@ -166,10 +166,15 @@ private:
     void ClearView();
     void ScrollViewHome();
     void FocusView();
+    // The plain branch of Open (filter index 1); false when the command ends.
+    bool LoadPlainDocument(const std::string& FileName);
     // The container branches of Open (filter index 2, or 3 with Secure); false when the command ends.
     bool LoadContainerDocument(const std::string& FileName, bool Secure);
+    // A failed or refused open: the error box (Message, with Detail naming the file and the reason) and the
+    // empty window: no document, the design title, cleared status panels, document commands disabled.
+    void OpenFailed(const std::string& Message, const std::string& Detail);
     // The steps after any successful load.
-    void DocumentLoaded();
+    void DocumentLoaded(const std::string& FileName);
     // Enables Print, applies the Save as rule (".stm" in any case cannot be saved again), sets the title.
     void UpdateDocumentCommands();
     // Where the PDF printer writes: the print dialog's choice, else asked with a save dialog; false when the
@@ -193,7 +198,8 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Ext);
 // flushed write; on failure the temporary file is removed, the old file is untouched and the exception
 // (naming the reason) is raised.
 void WriteFileReplacing(const std::string& FileName, TStream& Data);
-// Opens a container file for reading and writing, or read-only when the file may be read but not written.
+// Opens a container file for reading only (a cut chain of blocks, which opening would repair in the file,
+// raises EReadError instead).
 std::unique_ptr<TECLFileStream> OpenContainerFile(const std::string& FileName, const std::string& Password);
 
 // The two forms the application creates at start, in this order.

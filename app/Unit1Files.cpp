@@ -1,16 +1,15 @@
 // The file commands of the main window: Open with its three branches and Save as.
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QTabWidget>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/BusyCursor.h"
 #include "app/DocumentKind.h"
+#include "app/ReadFailureWatch.h"
 #include "app/RecentFiles.h"
 #include "app/Unit1.h"
 #include "container/CompressedStream.h"
@@ -30,23 +29,27 @@ constexpr const char* kFullSaveFilter =
 constexpr const char* kPasswordCaption = "This file is password protected.";
 constexpr const char* kPasswordPrompt = "Enter Password.";
 
-// True when FileName exists and may be read but opening it for writing is refused by its permissions or
-// a read-only file system.
-bool WriteDenied(const std::string& FileName) {
-    const int fd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
-    }
-    const int err = errno;
-    return (err == EACCES || err == EPERM || err == EROFS) && ::access(FileName.c_str(), R_OK) == 0;
-}
-
 // Wipes a password copy when it goes out of scope.
 struct TWipeOnExit {
     std::string& S;
     ~TWipeOnExit() { SecureWipe(S.data(), S.size()); }
 };
+
+constexpr const char* kErrorLoadingFile = "Error Loading File";
+constexpr const char* kEmptyFileReason = "The file is empty.";
+constexpr const char* kNotADocumentReason = "The file is damaged or is not a Kelvo document.";
+
+// True for an existing file of no bytes: no writer produces one, and reading it gives an empty document
+// that would pass for a loaded one.
+bool IsEmptyFile(const std::string& FileName) {
+    struct stat st {};
+    return ::stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// The detail line of a failed open: the file and, when known, why.
+std::string FailureDetail(const std::string& FileName, const std::string& Reason) {
+    return Reason.empty() ? FileName : FileName + "\n" + Reason;
+}
 
 }  // namespace
 
@@ -71,12 +74,14 @@ void WriteFileReplacing(const std::string& FileName, TStream& Data) {
 
 std::unique_ptr<TECLFileStream> OpenContainerFile(const std::string& FileName, const std::string& Password) {
     try {
-        return std::make_unique<TECLFileStream>(FileName, fmOpenReadWrite, Password, 0, 0);
+        // Read-only: viewing never changes the file, and a write-protected document opens too.
+        return std::make_unique<TECLFileStream>(FileName, fmOpenRead | fmShareDenyWrite, Password, 0, 0);
     } catch (const EFOpenError&) {
-        // A write-protected document can still be viewed: nothing is written while reading.
-        if (!WriteDenied(FileName)) throw;
+        throw;
+    } catch (const EStreamError&) {
+        // Opening writes only to repair a chain of blocks that the end of the file cuts off.
+        throw EReadError("The file ends inside the container's chain of blocks: it is cut short.");
     }
-    return std::make_unique<TECLFileStream>(FileName, fmOpenRead | fmShareDenyWrite, Password, 0, 0);
 }
 
 void TForm1::ClearView() {
@@ -136,34 +141,48 @@ void TForm1::OpenDocument(const std::string& fileName, int FilterIndex) {
         default:
             // A plain document can only be saved plain.
             SaveDialog1.Filter = kPlainSaveFilter;
-            bool loaded;
-            {
-                TBusyCursor busy;
-                loaded = ZovaVave1.LoadDocumentFile(fileName);
-            }
-            if (!loaded) {
-                MessageBox("Error Loading File", "", MB_OK | MB_ICONERROR);
-                DisableDocumentCommands();
-                ScrollViewHome();
-                FocusView();
-                return;
-            }
+            if (!LoadPlainDocument(fileName)) return;
             break;
     }
-    DocumentLoaded();
+    DocumentLoaded(fileName);
+}
+
+bool TForm1::LoadPlainDocument(const std::string& FileName) {
+    if (IsEmptyFile(FileName)) {
+        OpenFailed(kErrorLoadingFile, FailureDetail(FileName, kEmptyFileReason));
+        return false;
+    }
+    bool loaded;
+    {
+        TBusyCursor busy;
+        loaded = ZovaVave1.LoadDocumentFile(FileName);
+    }
+    if (loaded) return true;
+    // The view only reports failure: a file that cannot be opened names its reason, anything else was read
+    // and found wanting.
+    std::string detail = FailureDetail(FileName, kNotADocumentReason);
+    try {
+        TFileStream probe(FileName, fmOpenRead | fmShareDenyNone);
+    } catch (const EFOpenError& e) {
+        detail = e.what();
+    }
+    OpenFailed(kErrorLoadingFile, detail);
+    return false;
 }
 
 bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
+    const char* const error = Secure ? "Invalid password or this is not a Secure Text Message."
+                                     : "Invalid password or this is not a Compressed Kelvo Document.";
     std::unique_ptr<TECLFileStream> file;
     try {
+        if (IsEmptyFile(FileName)) throw EReadError(kEmptyFileReason);
         std::string password;
         TWipeOnExit wipe{password};
         if (IsProtectedContainerFile(FileName)) {
             std::string typed;
             TWipeOnExit wipeTyped{typed};
             if (!InputQuery(kPasswordCaption, kPasswordPrompt, typed, true)) {
-                MessageBox("You must enter a password to view this file.", "", MB_OK | MB_ICONERROR);
-                DisableDocumentCommands();
+                OpenFailed("You must enter a password to view this file.", "");
                 return false;
             }
             // A secure text message is locked with the typed text written twice in a row.
@@ -171,25 +190,53 @@ bool TForm1::LoadContainerDocument(const std::string& FileName, bool Secure) {
         }
         TBusyCursor busy;
         file = OpenContainerFile(FileName, password);
-        // Only an exception counts as failure here; the reader's result is not examined.
-        ZovaVave1.LoadDocumentStream(*file);
+        // The reader's false result fails the open like an exception: a damaged block, a cut file or content
+        // that is no document must not pass for a loaded document that Save as could write over a good file.
+        TReadFailureWatch watch(*file);
+        if (!ZovaVave1.LoadDocumentStream(watch))
+            throw EReadError(watch.Reason().empty() ? kNotADocumentReason : watch.Reason());
         ScrollViewHome();
         if (Secure) Saveas1->setEnabled(false);
         file.reset();
+    } catch (const EFOpenError& e) {
+        // The file itself cannot be opened (permissions, a folder, gone): no password is to blame.
+        file.reset();
+        OpenFailed(kErrorLoadingFile, e.what());
+        return false;
+    } catch (const std::exception& e) {
+        file.reset();
+        OpenFailed(error, FailureDetail(FileName, e.what()));
+        return false;
     } catch (...) {
         file.reset();
-        MessageBox(Secure ? "Invalid password or this is not a Secure Text Message."
-                          : "Invalid password or this is not a Compressed Kelvo Document.",
-                   "", MB_OK | MB_ICONERROR);
-        DisableDocumentCommands();
+        OpenFailed(error, FailureDetail(FileName, ""));
         return false;
     }
     return true;
 }
 
-void TForm1::DocumentLoaded() {
-    // A page property that is not a number ends the command here, with the conversion error shown.
-    ApplyPageSetup();
+void TForm1::OpenFailed(const std::string& Message, const std::string& Detail) {
+    // The window returns to its empty state: no partial document, no previous file's title or page count.
+    ClearView();
+    FPreviewReady = false;
+    setWindowTitle(kMainCaption);
+    SetStatusPanelText(0, "");
+    SetStatusPanelText(1, "");
+    // Disabled before the box shows, so that the window behind it no longer offers the previous document.
+    DisableDocumentCommands();
+    MessageBox(Message, "", MB_OK | MB_ICONERROR, Detail);
+    ScrollViewHome();
+    FocusView();
+}
+
+void TForm1::DocumentLoaded(const std::string& FileName) {
+    try {
+        ApplyPageSetup();
+    } catch (const std::exception& e) {
+        // A page property that is not a number: the document cannot be laid out as it asks.
+        OpenFailed(e.what(), FailureDetail(FileName, ""));
+        return;
+    }
     ZovaVave1.Format();
     FPreviewReady = false;
     PreparePreview();
@@ -204,20 +251,25 @@ void TForm1::Saveas1Click() {
     SaveDialog1.FileName.clear();
     if (!SaveDialog1.Execute()) return;
     const std::string chosen = SaveDialog1.FileName;
-    std::string target;
+    const bool plain = SaveDialog1.FilterIndex == 1;
+    const std::string target = ChangeFileExt(chosen, plain ? ".kvd" : ".ckv");
+    // The dialog asked about the typed name only; the file written may be another one.
+    if (target != chosen && FileExists(target) &&
+        MessageBox(
+            Format("\"%s\" already exists.\nDo you want to replace it?", ExtractFileName(target).c_str()), "",
+            MB_YESNO | MB_ICONWARNING, target) != IDYES)
+        return;
     try {
         TMemoryStream document;
         if (!ZovaVave1.SaveDocumentStream(document, false))
             throw EWriteError("The document could not be written.");
-        if (SaveDialog1.FilterIndex == 1) {
-            target = ChangeFileExt(chosen, ".kvd");
+        if (plain) {
             WriteFileReplacing(target, document);
         } else {
             std::string password;
             TWipeOnExit wipe{password};
-            if (!InputQuery("Password protect this file?", "Enter Password to enable protection.", password,
-                            true))
-                password.clear();
+            // Cancelled: no protection. Typed twice, so that a typing error cannot lock the user out.
+            InputNewPassword("Password protect this file?", "Enter Password to enable protection.", password);
             bool lossless = true;
             std::string key = ContainerPasswordBytes(password, &lossless);
             TWipeOnExit wipeKey{key};
@@ -225,18 +277,17 @@ void TForm1::Saveas1Click() {
                 MessageBox(kPasswordNotInCodePage, "", MB_OK | MB_ICONERROR);
                 return;
             }
-            target = ChangeFileExt(chosen, ".ckv");
             // The whole container is built in memory, then replaces the target in one rename.
             TMemoryStream container;
             PackIntoContainer(document, container, key);
             WriteFileReplacing(target, container);
         }
     } catch (const std::exception& e) {
-        MessageBox(Format("Cannot save \"%s\". %s", (target.empty() ? chosen : target).c_str(), e.what()), "",
-                   MB_OK | MB_ICONERROR);
+        MessageBox(Format("Cannot save \"%s\". %s", target.c_str(), e.what()), "", MB_OK | MB_ICONERROR);
         return;
     }
-    setWindowTitle(QString::fromUtf8(std::string(kMainCaption) + " : " + ExtractFileName(chosen)));
+    // The title names the file actually written.
+    setWindowTitle(QString::fromUtf8(std::string(kMainCaption) + " : " + ExtractFileName(target)));
 }
 
 }  // namespace kvd::app

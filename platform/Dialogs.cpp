@@ -63,8 +63,47 @@ std::string InputBox(const std::string& Caption, const std::string& Prompt, cons
     return InputQuery(Caption, Prompt, value, Password) ? value : Default;
 }
 
-int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
-    return DialogService().MessageBox(Text, Caption, Flags);
+int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags,
+               const std::string& Detail) {
+    return DialogService().MessageBox(Text, Caption, Flags, Detail);
+}
+
+bool TDialogService::InputNewPassword(const std::string& Caption, const std::string& Prompt,
+                                      std::string& Password, std::string& Confirmation) {
+    return InputQuery(Caption, Prompt, Password, true) &&
+           InputQuery(Caption, kConfirmPasswordPrompt, Confirmation, true);
+}
+
+namespace {
+
+// Overwrites a password copy before it is freed (volatile: the stores must not be optimised away).
+void Wipe(std::string& S) {
+    volatile char* p = S.data();
+    for (size_t i = 0; i < S.size(); ++i) p[i] = 0;
+    S.clear();
+}
+
+}  // namespace
+
+bool InputNewPassword(const std::string& Caption, const std::string& Prompt, std::string& Password) {
+    for (;;) {
+        std::string typed, confirmation;
+        const bool confirmed = DialogService().InputNewPassword(Caption, Prompt, typed, confirmation);
+        const bool same = typed == confirmation;
+        Wipe(confirmation);
+        if (!confirmed) {
+            Wipe(typed);
+            Password.clear();
+            return false;
+        }
+        if (same) {
+            Password = std::move(typed);
+            return true;
+        }
+        Wipe(typed);
+        // A mistyped password would lock the user out of their own document.
+        MessageBox(kPasswordsDiffer, "", MB_OK | MB_ICONWARNING);
+    }
 }
 
 void ShowMessage(const std::string& Text) { MessageBox(Text, ApplicationTitle(), MB_OK); }

@@ -106,8 +106,15 @@ public:
     // typed characters are masked.
     virtual bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value,
                             bool Password) = 0;
-    // Caption empty: the application's title.
-    virtual int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) = 0;
+    // Caption empty: the application's title. Detail (may be empty): a second, smaller text under the
+    // main line, e.g. the file concerned and the reason of a failure.
+    virtual int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags,
+                           const std::string& Detail) = 0;
+    // Asks for a new password to be typed twice (both masked). False when the user cancelled; otherwise
+    // Password and Confirmation hold the two texts, which the caller compares. The default asks with two
+    // input boxes, the second prompted kConfirmPasswordPrompt.
+    virtual bool InputNewPassword(const std::string& Caption, const std::string& Prompt,
+                                  std::string& Password, std::string& Confirmation);
 };
 
 // The installed service; raises EInvalidOperation when none is installed.
@@ -121,7 +128,15 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 // Asks for a text; the typed text when the user confirms, Default when the user cancels.
 std::string InputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default,
                      bool Password = false);
-int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags,
+               const std::string& Detail = {});
+// The prompt of the confirmation field of InputNewPassword.
+inline constexpr const char* kConfirmPasswordPrompt = "Confirm Password.";
+// Asks for a new password typed twice; a mismatch is reported (kPasswordsDiffer) and asked again. False
+// when the user cancelled (Password is then empty); otherwise Password holds the confirmed text.
+bool InputNewPassword(const std::string& Caption, const std::string& Prompt, std::string& Password);
+inline constexpr const char* kPasswordsDiffer =
+    "The two passwords differ. Type the same password in both fields.";
 // An OK message box with the application's title.
 void ShowMessage(const std::string& Text);
 

@@ -1,9 +1,12 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -162,7 +165,32 @@ bool TQtDialogs::InputQuery(const std::string& Caption, const std::string& Promp
     return true;
 }
 
-int TQtDialogs::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
+bool TQtDialogs::InputNewPassword(const std::string& Caption, const std::string& Prompt,
+                                  std::string& Password, std::string& Confirmation) {
+    QDialog dlg(QApplication::activeWindow());
+    dlg.setObjectName("NewPasswordDialog");
+    dlg.setWindowTitle(CaptionOrTitle(Caption));
+    auto* layout = new QFormLayout(&dlg);
+    auto* first = new QLineEdit(&dlg);
+    auto* second = new QLineEdit(&dlg);
+    first->setObjectName("Password");
+    second->setObjectName("Confirmation");
+    first->setEchoMode(QLineEdit::Password);
+    second->setEchoMode(QLineEdit::Password);
+    layout->addRow(Q(Prompt), first);
+    layout->addRow(Q(kConfirmPasswordPrompt), second);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    Password = first->text().toStdString();
+    Confirmation = second->text().toStdString();
+    return true;
+}
+
+int TQtDialogs::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags,
+                           const std::string& Detail) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (Flags & MB_ICONMASK) {
         case MB_ICONERROR:
@@ -201,6 +229,7 @@ int TQtDialogs::MessageBox(const std::string& Text, const std::string& Caption, 
     QMessageBox box(icon, CaptionOrTitle(Caption), Q(Text), buttons, QApplication::activeWindow());
     box.setEscapeButton(escape);
     box.setTextFormat(Qt::PlainText);
+    if (!Detail.empty()) box.setInformativeText(Q(Detail));
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return IDCANCEL;

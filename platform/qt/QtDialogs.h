@@ -20,7 +20,11 @@ public:
     bool ExecutePrintDialog(TPrintDialog& Dialog) override;
     bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value,
                     bool Password) override;
-    int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) override;
+    int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags,
+                   const std::string& Detail) override;
+    // One dialog with both masked fields.
+    bool InputNewPassword(const std::string& Caption, const std::string& Prompt, std::string& Password,
+                          std::string& Confirmation) override;
 };
 
 }  // namespace kvd::qt

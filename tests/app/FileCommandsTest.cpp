@@ -421,10 +421,13 @@ TEST_P(SaveAsTest, WritesTheDocumentAndReopensIt) {
     dialogs->Clear();
     dialogs->QueueSave(Path(c.Chosen), c.FilterIndex);
     if (c.FilterIndex != 1) {
-        if (c.Password)
+        if (c.Password) {
+            // Typed twice: the password and its confirmation.
             dialogs->QueueInput(*c.Password);
-        else
+            dialogs->QueueInput(*c.Password);
+        } else {
             dialogs->QueueInputCancel();
+        }
     }
     form->Saveas1->trigger();
 
@@ -435,12 +438,17 @@ TEST_P(SaveAsTest, WritesTheDocumentAndReopensIt) {
     EXPECT_EQ(dialogs->PendingAnswers(), 0u);
     if (c.FilterIndex != 1) {
         auto inputs = dialogs->Shown(skInput);
-        ASSERT_EQ(inputs.size(), 1u);
+        ASSERT_EQ(inputs.size(), c.Password ? 2u : 1u);
         EXPECT_EQ(inputs[0].Caption, "Password protect this file?");
         EXPECT_EQ(inputs[0].Text, "Enter Password to enable protection.");
         EXPECT_TRUE(inputs[0].Password);
+        if (c.Password) {
+            EXPECT_EQ(inputs[1].Text, kConfirmPasswordPrompt);
+            EXPECT_TRUE(inputs[1].Password);
+        }
     }
-    EXPECT_EQ(form->windowTitle().toStdString(), std::string("Kelvo Document Viewer : ") + c.Chosen);
+    // The title names the file actually written.
+    EXPECT_EQ(form->windowTitle().toStdString(), std::string("Kelvo Document Viewer : ") + c.Written);
     const std::string written = Path(c.Written);
     ASSERT_TRUE(QFile::exists(QString::fromStdString(written)));
     EXPECT_EQ(IsProtectedContainerFile(written), c.Protected);
@@ -484,7 +492,8 @@ TEST_F(FileCommandsTest, SaveAsRefusesAPasswordTheContainerCannotStore) {
     const QString title = form->windowTitle();
     dialogs->Clear();
     dialogs->QueueSave(Path("secret.ckv"), 2);
-    dialogs->QueueInput("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c");  // Cyrillic
+    for (int i = 0; i < 2; ++i)
+        dialogs->QueueInput("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c");  // Cyrillic
     form->Saveas1->trigger();
     EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{kPasswordNotInCodePage});
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("secret.ckv"))));
@@ -505,7 +514,10 @@ TEST_F(FileCommandsTest, FailedSaveShowsTheReasonAndKeepsTitleAndOldFile) {
         SCOPED_TRACE(c.Chosen);
         dialogs->Clear();
         dialogs->QueueSave(c.Chosen, c.FilterIndex);
-        if (c.FilterIndex != 1) dialogs->QueueInput("");
+        if (c.FilterIndex != 1) {
+            dialogs->QueueInput("");
+            dialogs->QueueInput("");
+        }
         form->Saveas1->trigger();
         auto messages = dialogs->Messages();
         ASSERT_EQ(messages.size(), 1u);

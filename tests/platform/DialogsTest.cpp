@@ -254,21 +254,52 @@ TEST_P(QtInputMaskTest, PasswordEntriesAreMasked) {
 INSTANTIATE_TEST_SUITE_P(Masking, QtInputMaskTest, ::testing::Bool());
 
 TEST_F(QtDialogsTest, MessageBoxShowsTextIconAndTitleAndReportsTheButton) {
-    QString caption, text;
+    QString caption, text, detail = "unset";
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     WhenShown<QMessageBox>([&](QMessageBox* b) {
         caption = b->windowTitle();
         text = b->text();
+        detail = b->informativeText();
         icon = b->icon();
         b->button(QMessageBox::Ok)->click();
     });
-    EXPECT_EQ(dialogs.MessageBox("Error Loading File", "", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(
+        dialogs.MessageBox("Error Loading File", "", MB_OK | MB_ICONERROR, "/tmp/a.kvd\nPermission denied"),
+        IDOK);
     EXPECT_EQ(text, "Error Loading File");
+    EXPECT_EQ(detail, "/tmp/a.kvd\nPermission denied");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(caption, QString::fromStdString(ApplicationTitle()));  // no caption of its own
 
     WhenShown<QMessageBox>([](QMessageBox* b) { b->button(QMessageBox::No)->click(); });
-    EXPECT_EQ(dialogs.MessageBox("Replace?", "Confirm", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(dialogs.MessageBox("Replace?", "Confirm", MB_YESNO | MB_ICONQUESTION, ""), IDNO);
+}
+
+// A new password is typed into two masked fields of one dialog; both texts come back for the caller to
+// compare.
+TEST_F(QtDialogsTest, NewPasswordDialogHasTwoMaskedFields) {
+    QString caption;
+    std::vector<QLineEdit::EchoMode> modes;
+    WhenShown<QDialog>([&](QDialog* d) {
+        caption = d->windowTitle();
+        auto* first = d->findChild<QLineEdit*>("Password");
+        auto* second = d->findChild<QLineEdit*>("Confirmation");
+        if (!first || !second) return d->reject();
+        modes = {first->echoMode(), second->echoMode()};
+        first->setText("one");
+        second->setText("two");
+        d->accept();
+    });
+    std::string password, confirmation;
+    ASSERT_TRUE(dialogs.InputNewPassword("Password protect this file?",
+                                         "Enter Password to enable protection.", password, confirmation));
+    EXPECT_EQ(caption, "Password protect this file?");
+    EXPECT_EQ(modes, (std::vector<QLineEdit::EchoMode>{QLineEdit::Password, QLineEdit::Password}));
+    EXPECT_EQ(password, "one");
+    EXPECT_EQ(confirmation, "two");
+
+    WhenShown<QDialog>([](QDialog* d) { d->reject(); });
+    EXPECT_FALSE(dialogs.InputNewPassword("c", "p", password, confirmation));
 }
 
 TEST_F(QtDialogsTest, PrintDialogKeepsTheRangeCopiesAndCollationItWasGiven) {

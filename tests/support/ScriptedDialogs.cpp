@@ -94,11 +94,13 @@ bool TScriptedDialogs::InputQuery(const std::string& Caption, const std::string&
     return true;
 }
 
-int TScriptedDialogs::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
+int TScriptedDialogs::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags,
+                                 const std::string& Detail) {
     TShownDialog shown{skMessage};
     shown.Caption = Caption;
     shown.Text = Text;
     shown.Flags = Flags;
+    shown.Detail = Detail;
     int result = 0;
     // A box with one button has one answer: it takes nothing from the queue, which holds the answers of
     // boxes that offer a choice.

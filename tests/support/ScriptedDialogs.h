@@ -3,7 +3,8 @@
 // recorded with what it showed (titles, captions, prompts, texts, filters). A dialog shown with nothing
 // queued for it is answered with Cancel (a message box with its Esc answer) and also listed in
 // Unexpected(), so a test can tell an unplanned dialog from a planned cancel. A message box with only an
-// OK button answers IDOK by itself; QueueMessageResult is for boxes that offer a choice.
+// OK button answers IDOK by itself; QueueMessageResult is for boxes that offer a choice. A new password
+// (InputNewPassword) is asked with the service's two input boxes: queue the password and its confirmation.
 #include <deque>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ struct TShownDialog {
     bool Password = false;
     // Message boxes.
     unsigned Flags = 0;
+    std::string Detail;
     // Print dialog (FileName: the proposed print file).
     TPrintDialogOptions PrintOptions = 0;
     int MinPage = 0, MaxPage = 0, FromPage = 0, ToPage = 0;
@@ -46,8 +48,8 @@ public:
     }
     void QueueSaveCancel() { FSave.push_back(std::nullopt); }
     // PrintFile: the file chosen in the dialog for a printer that writes one (empty: none chosen there).
-    void QueuePrint(TPrintRange Range, int FromPage = 0, int ToPage = 0, int Copies = 1,
-                    bool Collate = false, std::string PrintFile = {}) {
+    void QueuePrint(TPrintRange Range, int FromPage = 0, int ToPage = 0, int Copies = 1, bool Collate = false,
+                    std::string PrintFile = {}) {
         FPrint.push_back(TPrint{Range, FromPage, ToPage, Copies, Collate, std::move(PrintFile)});
     }
     void QueuePrintCancel() { FPrint.push_back(std::nullopt); }
@@ -68,7 +70,8 @@ public:
     bool ExecutePrintDialog(TPrintDialog& Dialog) override;
     bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value,
                     bool Password) override;
-    int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) override;
+    int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags,
+                   const std::string& Detail) override;
 
 private:
     struct TFile {
