@@ -137,10 +137,7 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
         const TParaInfo& p = st->ParaStyles()[GetItem(first)->ParaNo];
         int indents;
         auto* marker = dynamic_cast<const TRVMarkerItemInfo*>(GetItem(first));
-        const TRVListLevel* level = nullptr;
-        if (marker && marker->ListNo >= 0 && marker->ListNo < st->ListStyles().Count() &&
-            marker->Level >= 0 && marker->Level < st->ListStyles()[marker->ListNo].Levels.Count())
-            level = &st->ListStyles()[marker->ListNo].Levels[marker->Level];
+        const TRVListLevel* level = marker ? marker->GetLevelInfo(st) : nullptr;
         if (level) {
             int far = p.BiDiMode == rvbdRightToLeft ? p.LeftIndent : p.RightIndent;
             indents = level->LeftIndent + std::max(level->FirstIndent, 0) + far;
@@ -295,6 +292,9 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
             if (FDrawItems.Count() > 0) FDrawItems.MarkForDelete(0, FDrawItems.Count() - 1);
             y = sc.ScaleY(GetTopMargin());
         }
+        // Marker numbers and texts are current before markers are measured (a shared item list is
+        // counted by the document that owns it).
+        if (!SharesItems() && GetRootData() == this) MarkerList();
         try {
             TRVFormatter f(*this, *cv, sc, Options.ReformatFlag, Options.FullFlag);
             f.Run(firstItem, y);

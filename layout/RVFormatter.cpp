@@ -6,6 +6,7 @@
 
 #include "layout/RVLineBreak.h"
 #include "model/RVItem.h"
+#include "model/RVMarker.h"
 #include "model/RVTable.h"
 #include "platform/CodePages.h"
 #include "platform/MulDiv.h"
@@ -356,11 +357,9 @@ int TRVFormatter::ParaSpaceAfter(int ItemNo) const {
 bool TRVFormatter::IsListParagraph(int ParaFirstItem, const TRVListLevel** Level) const {
     if (ParaFirstItem < 0 || ParaFirstItem >= D.ItemCount()) return false;
     auto* m = dynamic_cast<const TRVMarkerItemInfo*>(D.GetItem(ParaFirstItem));
-    if (!m) return false;
-    if (m->ListNo < 0 || m->ListNo >= St.ListStyles().Count()) return false;
-    const TRVListInfo& list = St.ListStyles()[m->ListNo];
-    if (m->Level < 0 || m->Level >= list.Levels.Count()) return false;
-    if (Level) *Level = &list.Levels[m->Level];
+    const TRVListLevel* level = m ? m->GetLevelInfo(&St) : nullptr;
+    if (!level) return false;
+    if (Level) *Level = level;
     return true;
 }
 
@@ -645,11 +644,9 @@ TRVFormatter::TMarkerSize TRVFormatter::MeasureMarker(const TCustomRVFormattedDa
                                                       const TRVMarkerItemInfo& Marker, TCanvas& Canvas,
                                                       const TRVScaleInfo& Scale) {
     TMarkerSize r;
-    const TRVStyle* st = Data.GetRVStyle();
-    if (!st || Marker.ListNo < 0 || Marker.ListNo >= st->ListStyles().Count()) return r;
-    const TRVListInfo& list = st->ListStyles()[Marker.ListNo];
-    if (Marker.Level < 0 || Marker.Level >= list.Levels.Count()) return r;
-    const TRVListLevel& lv = list.Levels[Marker.Level];
+    const TRVListLevel* level = Marker.GetLevelInfo(Data.GetRVStyle());
+    if (!level) return r;
+    const TRVListLevel& lv = *level;
     switch (lv.ListType) {
         case rvlstPicture:
             if (lv.Picture()) {
@@ -665,20 +662,10 @@ TRVFormatter::TMarkerSize TRVFormatter::MeasureMarker(const TCustomRVFormattedDa
             }
             break;
         default: {
-            const TRVMarkerFont& mf = lv.Font();
-            TCanvasFont f = Canvas.Font();
-            f.Name = mf.Name;
-            f.Height = MulDiv(mf.Height, f.PixelsPerInch, mf.PixelsPerInch);
-            f.Style = mf.Style;
-            f.Charset = mf.Charset;
-            f.Width = 0;
-            Canvas.SetFont(f);
+            Canvas.SetFont(RVMarkerCanvasFont(lv, Canvas));
             Canvas.SetTextCharacterExtra(0);
             Canvas.SetRightToLeftReading(false);
-            std::u16string text = lv.ListType == rvlstUnicodeBullet
-                                      ? lv.FormatStringW
-                                      : AnsiToUnicode(CharsetToCodePage(mf.Charset), Marker.MarkerText);
-            TSize sz = Canvas.TextExtent(text);
+            TSize sz = Canvas.TextExtent(Marker.DisplayText(lv));
             r.Width = sz.cx;
             r.Height = sz.cy;
             r.Descent = Canvas.TextMetrics().tmDescent;

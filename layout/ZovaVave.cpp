@@ -638,7 +638,9 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         const TRVDrawLineInfo& di = d[i];
         const int itemNo = di.ItemNo;
         TCustomRVItemInfo* item = data.GetItem(itemNo);
-        if (RVHas(opts, rvoShowPageBreaks) && firstOfItem(i) && data.GetPageBreakBefore(itemNo)) {
+        // The item's own flag: the text after a list marker reports the marker's flag (one mark, above
+        // the marker).
+        if (RVHas(opts, rvoShowPageBreaks) && firstOfItem(i) && item->GetPageBreakBefore()) {
             int lineTop = di.Top;
             int k = i;
             while (k > 0 && !d[k].FromNewLine) --k;

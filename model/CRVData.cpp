@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/RVMarker.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
@@ -615,6 +616,46 @@ void TCustomRVData::Clear() {
     ResetCheckpoints();
     if (TStringList* props = GetDocProperties()) props->Clear();
     State = (State & ~rvstClearing) | saved;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// List markers
+
+TRVMarkerList* TCustomRVData::MarkerList() {
+    if (GetRootData() != this) return GetRootData()->MarkerList();
+    if (FMarkersStale) {
+        FMarkersStale = false;
+        std::vector<TRVMarkerItemInfo*> found;
+        EnumItems([&found](TCustomRVData* RVData, int ItemNo, bool&) {
+            if (auto* m = dynamic_cast<TRVMarkerItemInfo*>(RVData->GetItem(ItemNo))) found.push_back(m);
+        });
+        if (found.empty()) {
+            FMarkers.reset();
+        } else {
+            if (!FMarkers) FMarkers = std::make_unique<TRVMarkerList>();
+            FMarkers->Clear();
+            for (TRVMarkerItemInfo* m : found) FMarkers->Add(m);
+            FMarkers->PrevMarkerList = FPrevMarkers.get();
+            if (const TRVStyle* style = GetRVStyle()) FMarkers->RecalcAll(*style);
+        }
+    }
+    return FMarkers.get();
+}
+
+void TCustomRVData::RecalcMarkers() {
+    if (GetRootData() != this) return GetRootData()->RecalcMarkers();
+    FMarkersStale = true;
+    MarkerList();
+}
+
+void TCustomRVData::MarkerFreed(const TRVMarkerItemInfo*) {
+    // The list may hold the freed marker until it is collected again; it is never read before that.
+    FMarkersStale = true;
+}
+
+void TCustomRVData::SetPrevMarkerList(std::unique_ptr<TRVMarkerList> List) {
+    FPrevMarkers = std::move(List);
+    FMarkersStale = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@ namespace kvd {
 
 class TRVBackground;
 class TCustomRVData;
+class TRVMarkerList;
 
 // View options (bit numbers in this order).
 enum TRVOption {
@@ -434,6 +435,22 @@ public:
     TRVItemList& Items() { return *FItems; }
     const TRVItemList& Items() const { return *FItems; }
 
+    // List markers of a root document, its table cells included, in document order and counted; nullptr
+    // while the document has none. A change the root is told of (a marker or a table added or freed) makes
+    // the next call collect and count them again, in time linear in the document's size.
+    TRVMarkerList* MarkerList();
+    // Counts every marker again (after the style sheet's list styles changed).
+    void RecalcMarkers();
+    void MarkersChanged() { FMarkersStale = true; }
+    void MarkerFreed(const TRVMarkerItemInfo* Marker);
+    // The markers that preceded a saved part of a document, read from its numbering record (owned); the
+    // marker list continues them.
+    void SetPrevMarkerList(std::unique_ptr<TRVMarkerList> List);
+    TRVMarkerList* PrevMarkerList() const { return FPrevMarkers.get(); }
+    // Whether reading takes a document's marker numbering record (only a copy that lays out a saved part
+    // of a document keeps one); other containers read over it.
+    virtual bool AcceptsMarkerNumbering() const { return false; }
+
 protected:
     // Uses Items of another container without owning them (printable copies).
     void ShareItemsFrom(TCustomRVData& Source);
@@ -452,6 +469,9 @@ private:
     TRVCPInfo* FLastCP = nullptr;
     TRVCPInfo* FNotAddedCP = nullptr;
     int FCPCount = 0;
+    std::unique_ptr<TRVMarkerList> FMarkers;
+    std::unique_ptr<TRVMarkerList> FPrevMarkers;
+    bool FMarkersStale = false;
 };
 
 }  // namespace kvd

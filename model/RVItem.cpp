@@ -170,6 +170,10 @@ void TCustomRVItemInfo::BeforeInserting(TCustomRVData* RVData, std::string& Text
 
 void TCustomRVItemInfo::Inserted(TCustomRVData* RVData, int ItemNo) {
     if (!RVData) return;
+    // Markers in the documents this item holds (table cells) now belong to the root's marker list.
+    std::vector<TCustomRVData*> docs;
+    GetSubDocuments(docs);
+    if (!docs.empty()) RVData->GetRootData()->MarkersChanged();
     std::string text = RVData->GetItemTextR(ItemNo);
     RVData->ItemAction(rviaInserted, this, text, RVData);
 }

@@ -467,6 +467,20 @@ public:
     bool SetExtraIntProperty(TRVExtraItemProperty Prop, int Value) override;
     bool GetExtraIntProperty(TRVExtraItemProperty Prop, int& Value) const override;
     void GetExtraPropertyLines(std::vector<std::string>& Lines) const override;
+    // Joining and leaving the marker list of the root document.
+    void Inserted(TCustomRVData* RVData, int ItemNo) override;
+    void BeforeFree(TCustomRVData* RVData) override;
+    // Draws the marker with its top-left at (x, y) (the position already shifted by its left part).
+    void Paint(int x, int y, TCanvas& Canvas, TRVItemDrawStates State, const TRVStyle& Style) override;
+    void Print(TCanvas& Canvas, int x, int y, int x2, bool Preview, TCustomRVData* RVData,
+               const TRVDeviceRes& Device, TRVColorMode ColorMode) override;
+
+    // The level the marker shows: Levels[min(Level, count - 1)] of its list style; nullptr without a list,
+    // without a level, or when the style sheet has no such list or the list no levels.
+    const TRVListLevel* GetLevelInfo(const TRVStyle* Style) const;
+    // The text drawn for the marker (the Unicode template or the marker text in the font's code page);
+    // empty for picture and image kinds.
+    std::u16string DisplayText(const TRVListLevel& Level) const;
 
     int ListNo = -1;
     int Level = -1;
@@ -475,6 +489,11 @@ public:
     int Counter = 1;
     std::string MarkerText;
     bool NoHTMLImageSize = false;
+    int MarkerListIndex = -1;  // cached position in the marker list, checked on use
+
+private:
+    void Draw(TCanvas& Canvas, int x, int y, const TRVStyle& Style, TRVColorMode ColorMode,
+              const TRVDeviceRes* Device);
 };
 
 // One vertical part of an item split across pages: Top and Height in screen pixels of the item's content,

@@ -83,6 +83,8 @@ int TCustomMainPtblRVData::FormatPages(const TCancelFlag* Cancel) {
     print.FFormatCounter = print.FFormatCounter >= 9999 ? 0 : print.FFormatCounter + 1;
     Pages.Clear();
     LastPageEnd = 0;
+    // The markers of the shared items are counted by the document that owns them.
+    if (TCustomRVData* source = Source()) source->MarkerList();
     if (print.OnFormatting) print.OnFormatting(&rv, 0, rvpsStarting);
 
     std::unique_ptr<TCanvas> canvas;
@@ -239,8 +241,10 @@ bool TCustomMainPtblRVData::MakePages(const TCancelFlag* Cancel) {
         const TRVDrawLineInfo& D = d[i];
         const int pageBottom = Pages[Pages.Count() - 1].StartY + usable;
         const bool firstOfItem = i == 0 || d[i - 1].ItemNo != D.ItemNo;
-        const bool forced =
-            i != pageFirst && firstOfItem && D.ItemNo != forcedItem && GetPageBreakBefore(D.ItemNo);
+        // The item's own flag: the text after a list marker reports the marker's flag, and the break
+        // belongs before the marker only.
+        const bool forced = i != pageFirst && firstOfItem && D.ItemNo != forcedItem &&
+                            GetItem(D.ItemNo)->GetPageBreakBefore();
         if (forced) {
             forcedItem = D.ItemNo;
             breakAt(ChooseBreak(i, pageFirst));

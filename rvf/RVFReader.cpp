@@ -7,6 +7,7 @@
 
 #include "model/RVBackground.h"
 #include "model/RVItem.h"
+#include "model/RVMarker.h"
 #include "model/RVStyle.h"
 #include "platform/Classes.h"
 #include "platform/Exceptions.h"
@@ -30,6 +31,7 @@ constexpr int rvdkParaStyles = 2;
 constexpr int rvdkLayout = 3;
 constexpr int rvdkListStyles = 4;
 constexpr int rvdkDocProperties = 5;
+constexpr int rvdkListMarkers = 6;
 
 constexpr int rvstNoBody = 1;
 constexpr int rvstBinary = 2;
@@ -438,8 +440,16 @@ void TRVFReader::DocDataLine(std::string_view Line, bool Binary) {
                     props->Add(std::move(s));
                 }
             return;
+        case rvdkListMarkers:
+            // Only a container that lays out a saved part keeps the numbering; the others read over it.
+            if (FLineNo == 1 && P.Load && Option(rvfoLoadLayout) && D.AcceptsMarkerNumbering()) {
+                std::unique_ptr<TRVMarkerList> markers = DecodeMarkerNumbering(Payload(Line, Binary));
+                if (!markers) Fail();
+                D.SetPrevMarkerList(std::move(markers));
+            }
+            return;
         default:
-            // Marker numbering (only a printable copy keeps it) and unknown sub-kinds: consumed.
+            // Unknown sub-kinds: consumed.
             return;
     }
 }
@@ -736,6 +746,9 @@ void TRVFReader::AfterRead(int StartIndex) {
         ++P.InsertIndex;
     }
     if (!P.Inserting && D.ItemCount() > 0) D.NormalizeParaNumbers(StartIndex);
+    // The list styles may have been replaced: every marker of the document is counted again. A document
+    // read inside an item (a table cell) is counted with the document that takes the item.
+    if ((D.State & rvstLoadingAsPartOfItem) == 0) D.RecalcMarkers();
 }
 
 }  // namespace

@@ -205,7 +205,10 @@ TEST_F(OpenFailuresTest, UnreadableContainerSaysPermissionDenied) {
 TEST_F(OpenFailuresTest, DamagedPlainDocumentNamesTheFile) {
     const std::string welcome = ReadAll(kWelcome);
     const std::string file = Path("damaged.kvd");
-    WriteAll(file, welcome.substr(0, welcome.size() / 2) + "\x01\x02garbage");
+    // Cut inside the first style record's binary block (a cut inside a text line could still read as text).
+    const size_t cut = welcome.find("\r\n-9 ");
+    ASSERT_NE(cut, std::string::npos);
+    WriteAll(file, welcome.substr(0, cut + 40) + "\x01\x02garbage");
     ShowGoodDocument();
     Open(file, 1);
     ExpectFailed(file, kLoadError, "damaged or is not a Kelvo document");

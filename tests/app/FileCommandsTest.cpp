@@ -163,7 +163,10 @@ TEST_F(FileCommandsTest, CancelledOpenChangesNothing) {
 // Files the plain branch cannot read: each gives "Error Loading File" and disables the commands, also
 // after a good document was loaded before.
 TEST_F(FileCommandsTest, UnreadablePlainDocumentsGiveErrorLoadingFile) {
-    WriteAll(Path("damaged.kvd"), welcome.substr(0, welcome.size() / 2) + "\x01\x02garbage");
+    // Cut inside the first style record's binary block (a cut inside a text line could still read as text).
+    const size_t cut = welcome.find("\r\n-9 ");
+    ASSERT_NE(cut, std::string::npos);
+    WriteAll(Path("damaged.kvd"), welcome.substr(0, cut + 40) + "\x01\x02garbage");
     static const char kRandom[] = "\xff\xfe\x00 not a document \x7f";
     WriteAll(Path("random.kvd"), std::string(kRandom, sizeof kRandom - 1));
     WriteContainer(Path("packed.ckv"), welcome, "");

@@ -5,6 +5,7 @@
 
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
+#include "model/RVItem.h"
 #include "platform/CodePages.h"
 #include "tests/layout/ViewTestPeer.h"
 #include "tests/support/TestCanvas.h"
@@ -132,6 +133,32 @@ TEST_F(ViewPaintTest, PageBreakLineAboveTheItemOnlyWithShowPageBreaks) {
     View.SetOptions(View.Options() & ~RVSet(rvoShowPageBreaks));
     Paint();
     EXPECT_TRUE(Out.Log("LineTo").empty());
+}
+
+// A numbered list in the view: each marker drawn with its number before its text, and a page break before
+// a list paragraph marked once, above the marker.
+TEST_F(ViewPaintTest, ListMarkersShowTheirNumbersAndOnePageBreakMark) {
+    TRVListLevel& lv = Style.ListStyles().Add().Levels.Add();
+    lv.ListType = rvlstDecimal;
+    lv.FormatString = "%0:s.";
+    lv.LeftIndent = 30;
+    lv.FirstIndent = 0;
+    TCustomRVData& d = View.RVData();
+    for (int i = 0; i < 3; ++i) {
+        d.AppendItem("",
+                     std::make_unique<TRVMarkerItemInfo>(&d, Style.ListStyles().Count() - 1, 0, 1, false));
+        d.AppendText("Item", 0, -1, TRVTag());
+    }
+    d.SetPageBreakBefore(2, true);
+    View.Format();
+    Paint();
+    std::vector<std::string> texts;
+    for (const TText& t : Texts()) texts.push_back(t.Text + "@" + std::to_string(t.X));
+    const std::string at = "@" + std::to_string(View.LeftMargin);
+    const std::string textAt = "@" + std::to_string(View.LeftMargin + 30);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1." + at, "Item" + textAt, "2." + at, "Item" + textAt,
+                                               "3." + at, "Item" + textAt}));
+    EXPECT_EQ(Out.Log("LineTo").size(), 1u);
 }
 
 class TFailingBreak : public TRVBreakItemInfo {

@@ -32,7 +32,8 @@ TRun RunTool(const std::string& Args) {
 }
 
 std::string WriteTemp(const std::string& Name, const std::string& Bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("kvd_dump_test_" + std::to_string(getpid()) + Name);
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kvd_dump_test_" + std::to_string(getpid()) + Name);
     std::ofstream(path, std::ios::binary) << Bytes;
     return path.string();
 }
@@ -51,7 +52,8 @@ TEST(JsonWriterTest, CommasKeysAndEscapes) {
     j.Key("c");
     j.String("\xC3\xA9\xFF");
     j.EndObject();
-    EXPECT_EQ(j.Text(), "{\"a\":-1,\"b\":[\"x\\\"\\\\\\n\\u0001\",true,null],\"c\":\"\xC3\xA9\xEF\xBF\xBD\"}");
+    EXPECT_EQ(j.Text(),
+              "{\"a\":-1,\"b\":[\"x\\\"\\\\\\n\\u0001\",true,null],\"c\":\"\xC3\xA9\xEF\xBF\xBD\"}");
 }
 
 TEST(DumpCommandTest, ContractKeysAndValues) {
@@ -76,12 +78,14 @@ TEST(DumpCommandTest, ContractKeysAndValues) {
     EXPECT_NE(o.find("\"layout\":null"), std::string::npos);
     EXPECT_NE(o.find("\"docProperties\":[\"a=\\r\\n\"]"), std::string::npos);
     EXPECT_NE(o.find("\"textStyles\":[\"Normal\"]"), std::string::npos);
-    EXPECT_NE(o.find("{\"kind\":\"text\",\"style\":0,\"para\":1,\"options\":0,\"text\":\"Hello\",\"tag\":\"t\","
-                     "\"hint\":\"tip\",\"checkpoint\":null}"),
-              std::string::npos);
-    EXPECT_NE(o.find("\"text\":\"\xC3\xA9t\xC3\xA9\",\"tag\":null,\"hint\":\"\",\"checkpoint\":{\"name\":\"Mark\","
-                     "\"raiseEvent\":true,\"persistent\":false,\"tag\":null}"),
-              std::string::npos);
+    EXPECT_NE(
+        o.find("{\"kind\":\"text\",\"style\":0,\"para\":1,\"options\":0,\"text\":\"Hello\",\"tag\":\"t\","
+               "\"hint\":\"tip\",\"checkpoint\":null}"),
+        std::string::npos);
+    EXPECT_NE(
+        o.find("\"text\":\"\xC3\xA9t\xC3\xA9\",\"tag\":null,\"hint\":\"\",\"checkpoint\":{\"name\":\"Mark\","
+               "\"raiseEvent\":true,\"persistent\":false,\"tag\":null}"),
+        std::string::npos);
     EXPECT_NE(o.find("\"break\":{\"color\":536870911,\"style\":0,\"width\":1}"), std::string::npos);
     EXPECT_NE(o.find("\"tabTextStyle\":2147483647"), std::string::npos);
     EXPECT_NE(o.find("\"pendingCheckpoint\":{\"name\":\"End\""), std::string::npos);
@@ -97,7 +101,8 @@ TEST(DumpCommandTest, IncompleteDocumentAndOptions) {
     const std::string path = WriteTemp("b.kvd", "-8 1 3\r\n0 1 5 0 0 0\r\nx\r\n");
     TRun r = RunTool("dump " + path);
     ASSERT_EQ(r.Status, 0);
-    EXPECT_NE(r.Out.find("\"complete\":false,\"warnings\":[\"rvrwUnknownStyle\"]"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("\"complete\":false,\"warnings\":[\"rvrwUnknownStyle\"]"), std::string::npos)
+        << r.Out;
     EXPECT_NE(r.Out.find("\"items\":[]"), std::string::npos);
     r = RunTool("dump " + path + " --rvf-options rvfoConvUnknownStylesToZero");
     EXPECT_NE(r.Out.find("\"complete\":true"), std::string::npos) << r.Out;
@@ -105,6 +110,24 @@ TEST(DumpCommandTest, IncompleteDocumentAndOptions) {
     EXPECT_NE(RunTool("dump " + path + " --rvf-options rvfoNoSuchOption").Status, 0);
     EXPECT_NE(RunTool("dump " + path + ".missing").Status, 0);
     std::filesystem::remove(path);
+}
+
+// The welcome example's lists: the dump's marker fields and the text with its markers.
+TEST(DumpCommandTest, WelcomeListMarkers) {
+    const std::string file = std::string(KVD_SOURCE_DIR) + "/examples/welcome.kvd";
+    const TRun dump = RunTool("dump " + file);
+    ASSERT_EQ(dump.Status, 0);
+    for (const char* marker : {"\"kind\":\"marker\"",
+                               "\"listNo\":0,\"level\":1,\"startFrom\":1,\"reset\":false,"
+                               "\"counter\":2,\"markerText\":\"b)\""})
+        EXPECT_NE(dump.Out.find(marker), std::string::npos) << marker;
+    const TRun plain = RunTool("text " + file);
+    EXPECT_NE(plain.Out.find("\nA numbered paragraph starts"), std::string::npos);
+    const TRun text = RunTool("text --markers " + file);
+    ASSERT_EQ(text.Status, 0);
+    for (const char* line : {"\n1.\tA numbered paragraph", "\nb)\tand start again", "\n2.\tNumbers run",
+                             "\n\u2022\tA bulleted paragraph", "\n\u2013\tits second level"})
+        EXPECT_NE(text.Out.find(line), std::string::npos) << line;
 }
 
 }  // namespace

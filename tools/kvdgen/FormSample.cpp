@@ -23,6 +23,11 @@ struct TFormBuilder {
         Data.AppendText(Text, StyleNo, ParaNo, TRVTag());
     }
     void More(int StyleNo, const std::string& Text) { Para(-1, StyleNo, Text); }
+    // A list paragraph: its marker, then its text.
+    void ListItem(int ListNo, int Level, const std::string& Text) {
+        Data.AppendItem("", std::make_unique<TRVMarkerItemInfo>(&Data, ListNo, Level, 1, false));
+        More(tsNormal, Text);
+    }
 
     // Puts Control into the text: continuing the paragraph (ParaNo -1) or starting one.
     template <class T>
@@ -115,6 +120,20 @@ void AddFormControls(TFormBuilder& b) {
     b.More(tsEmphasis, "  Fill in the form, then keep it with File, Save as.");
 }
 
+// ---- Section: lists ---------------------------------------------------------------------------------------
+
+void AddHowToOrder(TFormBuilder& b) {
+    b.Para(psLeft, tsSubheading, "How to order");
+    b.ListItem(lsNumbered, 0, "Fill in your details.");
+    b.ListItem(lsNumbered, 0, "Choose the delivery:");
+    b.ListItem(lsNumbered, 1, "standard delivery takes three to five days;");
+    b.ListItem(lsNumbered, 1, "express orders placed before noon leave the same day.");
+    b.ListItem(lsNumbered, 0, "Press Submit.");
+    b.Para(psLeft, tsNormal, "Good to know:");
+    b.ListItem(lsBulleted, 0, "Orders can be changed until they leave the warehouse.");
+    b.ListItem(lsBulleted, 0, "Goods may be returned within 14 days.");
+}
+
 }  // namespace
 
 void BuildFormSample(TCustomRVData& Data) {
@@ -123,6 +142,7 @@ void BuildFormSample(TCustomRVData& Data) {
     b.Para(psLeft, tsNormal,
            "This form holds live controls: type into the boxes, choose from the lists, tick the boxes and "
            "save the filled-in form again. Tab moves from control to control.");
+    AddHowToOrder(b);
     AddFormControls(b);
     b.Para(psCentered, tsEmphasis, "End of the form.");
 }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "container/DocumentContainers.h"
-
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
+#include "model/RVItem.h"
 #include "model/RVStyle.h"
 #include "platform/CodePages.h"
 #include "platform/SafeFile.h"
@@ -80,6 +80,27 @@ void SetUpStyles(TRVStyle& Style) {
     quote->RightIndent = 40;
     quote->SpaceBefore = 4;
     quote->SpaceAfter = 8;
+
+    // List styles: a numbered list (1. with a. below it) and a bulleted one.
+    auto level = [](TRVListInfo& List, TRVListType Type, const char* Format, int MarkerIndent,
+                    int LeftIndent) {
+        TRVListLevel& lv = List.Levels.Add();
+        lv.ListType = Type;
+        lv.FormatString = Format;
+        lv.MarkerIndent = MarkerIndent;
+        lv.LeftIndent = LeftIndent;
+        lv.FirstIndent = 0;
+        lv.Font().SetSize(10);
+        return &lv;
+    };
+    TRVListInfo& numbered = Style.ListStyles().Add();
+    numbered.StyleName = "Numbered";
+    level(numbered, rvlstDecimal, "%0:s.", 8, 30);
+    level(numbered, rvlstLowerAlpha, "%1:s)", 30, 50);
+    TRVListInfo& bulleted = Style.ListStyles().Add();
+    bulleted.StyleName = "Bulleted";
+    level(bulleted, rvlstBullet, "\x95", 12, 30)->Font().Color = 0x800000;  // a navy bullet
+    level(bulleted, rvlstUnicodeBullet, "", 34, 50)->FormatStringW = u"\u2013";
 }
 
 // The handbook's two more paragraph styles, psChapter and psKept (the other samples do without them).
@@ -108,6 +129,10 @@ struct TBuilder {
     }
     void More(int StyleNo, const std::string& Text, const char* Tag = nullptr) {
         Para(-1, StyleNo, Text, Tag);
+    }
+    // A list paragraph: its marker; the text follows with More.
+    void Marker(int ListNo, int Level) {
+        Data.AppendItem("", std::make_unique<TRVMarkerItemInfo>(&Data, ListNo, Level, 1, false));
     }
     // UTF-8 text into a Unicode style.
     void Unicode(int ParaNo, const std::string& Utf8) {
@@ -142,6 +167,24 @@ void BuildWelcome(TCustomRVData& Data) {
     b.Unicode(psIndented, "Русский: Добро пожаловать в программу просмотра документов.");
     b.Unicode(psIndented, "ქართული: კეთილი იყოს თქვენი მობრძანება.");
 
+    b.Para(psLeft, tsSubheading, "Lists");
+    b.Marker(lsNumbered, 0);
+    b.More(tsNormal, "A numbered paragraph starts with a list marker.");
+    b.Marker(lsNumbered, 1);
+    b.More(tsNormal, "Markers of a deeper level count on their own,");
+    b.Marker(lsNumbered, 1);
+    b.More(tsNormal, "and start again under the next paragraph of the level above.");
+    b.Marker(lsNumbered, 0);
+    b.More(tsNormal, "Numbers run through the whole document.");
+    b.Marker(lsBulleted, 0);
+    b.More(tsNormal, "A bulleted paragraph shows the same character each time;");
+    b.Marker(lsBulleted, 1);
+    b.More(tsNormal, "its second level uses a dash.");
+    b.Marker(lsBulleted, 0);
+    b.More(tsNormal,
+           "The text of a long list paragraph wraps to the list's left indent, not to the marker's "
+           "position, so that every line of it starts at the same place.");
+
     // The checkpoint sits before the first item of the details section; the link above names it.
     Data.SetPendingCheckpoint("details", false, TRVTag());
     b.Para(psLeft, tsSubheading, "Details");
@@ -161,15 +204,14 @@ void BuildWelcome(TCustomRVData& Data) {
     b.Para(psCentered, tsEmphasis, "End of the welcome document.");
 }
 
-
 // A document of several printed pages for the preview and printing: chapters whose headings keep with
 // their first paragraph, paragraphs kept together, and a chapter that starts on a new page.
 void BuildHandbook(TCustomRVData& Data) {
     TBuilder b{Data};
     b.Para(psCentered, tsHeading, "The Kvd Handbook");
     b.Para(psCentered, tsEmphasis, "A protected sample: its password is given in examples/README.md.");
-    static const char* const topics[] = {"Opening documents", "Reading on the screen", "Page setup",
-                                         "Print preview", "Printing", "Saving"};
+    static const char* const topics[] = {
+        "Opening documents", "Reading on the screen", "Page setup", "Print preview", "Printing", "Saving"};
     int chapter = 0;
     for (const char* topic : topics) {
         ++chapter;
@@ -178,12 +220,13 @@ void BuildHandbook(TCustomRVData& Data) {
         if (chapter == 4) Data.SetPageBreakBefore(headingItem, true);  // the preview chapter starts a page
         for (int section = 1; section <= 6; ++section) {
             const int style = section % 3 == 0 ? psKept : (section % 3 == 1 ? psLeft : psQuote);
-            b.Para(style, section % 3 == 2 ? tsEmphasis : tsNormal,
-                   "Section " + std::to_string(chapter) + "." + std::to_string(section) + " of \"" + topic +
-                       "\". The viewer lays the text out for the page width of the document's properties, "
-                       "cuts it into pages at the printer's resolution and keeps a heading on the page of the "
-                       "paragraph it introduces. A paragraph kept together moves to the next page whole "
-                       "rather than leaving its first lines alone at the bottom of a page. ");
+            b.Para(
+                style, section % 3 == 2 ? tsEmphasis : tsNormal,
+                "Section " + std::to_string(chapter) + "." + std::to_string(section) + " of \"" + topic +
+                    "\". The viewer lays the text out for the page width of the document's properties, "
+                    "cuts it into pages at the printer's resolution and keeps a heading on the page of the "
+                    "paragraph it introduces. A paragraph kept together moves to the next page whole "
+                    "rather than leaving its first lines alone at the bottom of a page. ");
             b.More(tsStrong, "Tip: ");
             b.More(tsNormal, "the preview toggles between the whole page and 100 % with a click.");
         }
@@ -206,10 +249,10 @@ void BuildNote(TCustomRVData& Data) {
 struct TSample {
     const char* FileName;
     std::function<void(TCustomRVData&)> Build;
-    bool Packed;            // written into a container
-    const char* Password;   // the password the reader types; empty: not protected
-    bool SecureMessage;     // the container password is the typed one written twice
-    bool PageStyles;        // uses AddPageStyles
+    bool Packed;           // written into a container
+    const char* Password;  // the password the reader types; empty: not protected
+    bool SecureMessage;    // the container password is the typed one written twice
+    bool PageStyles;       // uses AddPageStyles
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "model/CRVData.h"
 #include "model/RVBackground.h"
 #include "model/RVItem.h"
+#include "model/RVMarker.h"
 #include "model/RVStyle.h"
 #include "model/RVTable.h"
 #include "platform/CodePages.h"
@@ -160,20 +161,30 @@ void Checkpoint(TJsonWriter& J, const TRVCPInfo* CP) {
 const char* KindName(const TCustomRVItemInfo* Item) {
     if (Item->StyleNo >= 0) return "text";
     switch (Item->StyleNo) {
-        case rvikBreak: return "break";
-        case rvikPicture: return "picture";
-        case rvikHotPicture: return "hotpicture";
-        case rvikHotspot: return "hotspot";
-        case rvikControl: return "control";
-        case rvikBullet: return "bullet";
-        case rvikListMarker: return "marker";
-        case rvikTab: return "tab";
-        case rvikTable: return "table";
-        default: return "other";
+        case rvikBreak:
+            return "break";
+        case rvikPicture:
+            return "picture";
+        case rvikHotPicture:
+            return "hotpicture";
+        case rvikHotspot:
+            return "hotspot";
+        case rvikControl:
+            return "control";
+        case rvikBullet:
+            return "bullet";
+        case rvikListMarker:
+            return "marker";
+        case rvikTab:
+            return "tab";
+        case rvikTable:
+            return "table";
+        default:
+            return "other";
     }
 }
 
-std::string PlainText(TCustomRVData& D);
+std::string PlainText(TCustomRVData& D, bool Markers = false);
 
 void Items(TJsonWriter& J, TCustomRVData& D) {
     J.BeginArray();
@@ -268,7 +279,33 @@ void Items(TJsonWriter& J, TCustomRVData& D) {
     J.EndArray();
 }
 
-std::string PlainText(TCustomRVData& D) {
+// What a list marker shows, as text: the number text, the bullet character (U+2022 for a bullet drawn in a
+// symbol font, whose bytes are no characters of a code page, and for picture and image bullets) or the
+// image counter's number; empty without a list level.
+std::string MarkerPlainText(const TRVMarkerItemInfo& M, const TRVStyle* Style) {
+    const TRVListLevel* level = M.GetLevelInfo(Style);
+    if (!level) return std::string();
+    switch (level->ListType) {
+        case rvlstPicture:
+        case rvlstImageList:
+            return "\u2022";
+        case rvlstImageListCounter:
+            return std::to_string(M.Counter);
+        case rvlstUnicodeBullet:
+            return Utf16ToUtf8(level->FormatStringW);
+        default:
+            break;
+    }
+    const TRVMarkerFont& font = level->Font();
+    std::string lowerName;
+    for (char c : font.Name) lowerName += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const bool symbolFont =
+        font.Charset == 2 || lowerName == "symbol" || lowerName.rfind("wingdings", 0) == 0;
+    if (symbolFont && level->ListType == rvlstBullet) return "\u2022";
+    return Utf16ToUtf8(M.DisplayText(*level));
+}
+
+std::string PlainText(TCustomRVData& D, bool Markers) {
     std::string out;
     for (int i = 0; i < D.ItemCount(); ++i) {
         TCustomRVItemInfo* item = D.GetItem(i);
@@ -277,6 +314,9 @@ std::string PlainText(TCustomRVData& D) {
             out += Utf16ToUtf8(D.GetItemTextW(i));
         } else if (item->StyleNo == rvikTab) {
             out += '\t';
+        } else if (auto* m = dynamic_cast<TRVMarkerItemInfo*>(item); m && Markers) {
+            const std::string text = MarkerPlainText(*m, D.GetRVStyle());
+            if (!text.empty()) out += text + '\t';
         } else if (auto* t = dynamic_cast<TRVTableItemInfo*>(item)) {
             bool first = true;
             for (int r = 0; r < t->RowCount(); ++r)
@@ -284,7 +324,7 @@ std::string PlainText(TCustomRVData& D) {
                     if (TRVTableCellData* cell = t->Cells(r, c)) {
                         if (!first) out += '\n';
                         first = false;
-                        out += PlainText(*cell);
+                        out += PlainText(*cell, Markers);
                     }
         }
     }
@@ -383,9 +423,10 @@ std::string DumpJson(TReadDocument& Doc) {
     } else {
         const TRVLayoutInfo& l = Doc.Layout;
         J.BeginObject();
-        const std::pair<const char*, int> fields[] = {{"leftMargin", l.LeftMargin},     {"rightMargin", l.RightMargin},
-                                                      {"topMargin", l.TopMargin},       {"bottomMargin", l.BottomMargin},
-                                                      {"minTextWidth", l.MinTextWidth}, {"maxTextWidth", l.MaxTextWidth}};
+        const std::pair<const char*, int> fields[] = {
+            {"leftMargin", l.LeftMargin},     {"rightMargin", l.RightMargin},
+            {"topMargin", l.TopMargin},       {"bottomMargin", l.BottomMargin},
+            {"minTextWidth", l.MinTextWidth}, {"maxTextWidth", l.MaxTextWidth}};
         for (const auto& [name, value] : fields) {
             J.Key(name);
             J.Int(value);
@@ -411,11 +452,13 @@ std::string DumpJson(TReadDocument& Doc) {
     J.EndArray();
     J.Key("textStyles");
     J.BeginArray();
-    for (int i = 0; i < Doc.Style.TextStyles().Count(); ++i) J.String(ToUtf8(Doc.Style.TextStyles()[i].StyleName));
+    for (int i = 0; i < Doc.Style.TextStyles().Count(); ++i)
+        J.String(ToUtf8(Doc.Style.TextStyles()[i].StyleName));
     J.EndArray();
     J.Key("paraStyles");
     J.BeginArray();
-    for (int i = 0; i < Doc.Style.ParaStyles().Count(); ++i) J.String(ToUtf8(Doc.Style.ParaStyles()[i].StyleName));
+    for (int i = 0; i < Doc.Style.ParaStyles().Count(); ++i)
+        J.String(ToUtf8(Doc.Style.ParaStyles()[i].StyleName));
     J.EndArray();
     J.Key("textStyleProps");
     J.BeginArray();
@@ -452,12 +495,21 @@ int DumpCommand(const std::vector<std::string>& Args) {
 int TextCommand(const std::vector<std::string>& Args) {
     TDumpArgs args;
     std::string error;
-    if (!ParseDumpArgs(Args, args, error)) {
+    // --markers: list paragraphs start with their marker's text and a tab.
+    std::vector<std::string> rest;
+    bool markers = false;
+    for (const std::string& a : Args) {
+        if (a == "--markers")
+            markers = true;
+        else
+            rest.push_back(a);
+    }
+    if (!ParseDumpArgs(rest, args, error)) {
         std::fprintf(stderr, "kvdtool text: %s\n", error.c_str());
         return 2;
     }
     TReadDocument doc(args);
-    const std::string text = PlainText(doc.Data);
+    const std::string text = PlainText(doc.Data, markers);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (!doc.Complete) {
         std::fprintf(stderr, "kvdtool text: the document could not be read completely\n");
