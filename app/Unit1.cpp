@@ -216,9 +216,14 @@ void TForm1::SetStatusPanelText(int Index, const QString& Text) {
     emit statusPanelTextSet(Index, Text);
 }
 
-void TForm1::ShowProgress() {
-    if (FStatusPanels[1]->isVisible()) FStatusPanels[1]->repaint();
+void TForm1::ShowProgress(bool Final) {
+    constexpr qint64 kProgressRepaintMs = 40;
+    // Esc is looked for at every step, whether or not the text is repainted.
     if (FRunningJob) FRunningJob->Poll();
+    if (!FStatusPanels[1]->isVisible()) return;
+    if (!Final && FProgressShown.isValid() && FProgressShown.elapsed() < kProgressRepaintMs) return;
+    FStatusPanels[1]->repaint();
+    FProgressShown.start();
 }
 
 void TForm1::SetPreviewTabVisible(bool Visible) {

@@ -2,6 +2,7 @@
 // The main window: menu, the "Document" tab with the document view, the "Print Preview" tab with the page
 // preview and its page scroll bar, the status bar, the dialogs, the file commands (Open, Save as) and the
 // print commands (page setup from the document's properties, pagination, preview, Print).
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -181,13 +182,16 @@ private:
     // user cancels.
     bool ChoosePrintFile();
     // Shows the progress text now: pagination and printing keep the event loop waiting.
-    void ShowProgress();
+    // Repaints the progress panel now, at most every kProgressRepaintMs while pages keep coming (painting
+    // the window for each of thousands of pages costs more than making them); Final: always.
+    void ShowProgress(bool Final);
 
     // The pagination or print job running now (Esc stops it), or nullptr.
     TLongJob* FRunningJob = nullptr;
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
     TAboutBox* FAboutBox = nullptr;
     bool FPreviewReady = false;
+    QElapsedTimer FProgressShown;
 };
 
 // The file name without its folder.

@@ -134,7 +134,7 @@ void TForm1::RVPrint1Formatting(TCustomZovaVave*, int PageCompleted, TRVPrinting
             SetStatusPanelText(1, "");
             break;
     }
-    ShowProgress();
+    ShowProgress(Step != rvpsProceeding);
 }
 
 void TForm1::RVPrint1SendingToPrinter(TCustomZovaVave*, int PageCompleted, TRVPrintingStep Step) {
@@ -149,7 +149,7 @@ void TForm1::RVPrint1SendingToPrinter(TCustomZovaVave*, int PageCompleted, TRVPr
             SetStatusPanelText(1, "");
             break;
     }
-    ShowProgress();
+    ShowProgress(Step != rvpsProceeding);
 }
 
 }  // namespace kvd::app

@@ -288,5 +288,15 @@ int main(int argc, char** argv) {
     for (const auto& [name, r] : Results())
         std::printf("%-38s %12zu %8.2f %12.2f %12.2f  %s\n", name.c_str(), r.Size,
                     100.0 * r.Size / Corpus().size(), r.CompressMBs, r.DecompressMBs, r.Note.c_str());
+
+    // Side by side on the same bytes: our mode 3 as one stream against the external archiver at order 5 and
+    // 25 MiB (above 1.0: ours is faster). The archiver's times are whole processes (start, file I/O).
+    const auto ours = Results().find("mode 3 (o5 25MiB) one stream");
+    const auto theirs = Results().find("7z PPMd o=5 mem=25m");
+    if (ours != Results().end() && theirs != Results().end() && theirs->second.CompressMBs > 0 &&
+        theirs->second.DecompressMBs > 0)
+        std::printf("\nmode 3 speed / 7z PPMd o=5 speed: compress %.2fx, decompress %.2fx\n",
+                    ours->second.CompressMBs / theirs->second.CompressMBs,
+                    ours->second.DecompressMBs / theirs->second.DecompressMBs);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "container/PpmModel.h"
 
+#include <sys/mman.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -88,14 +90,20 @@ class TPpmModel {
 public:
     TPpmModel(int Order, uint32_t MemoryBytes, TPpmStatistics* Stats)
         : FModelOrder(Order), FMemoryBytes(MemoryBytes), FStats(Stats) {}
-    ~TPpmModel() { std::free(FBase); }
+    ~TPpmModel() {
+        if (FBase) munmap(FBase, HeapBytes());
+    }
     TPpmModel(const TPpmModel&) = delete;
     TPpmModel& operator=(const TPpmModel&) = delete;
 
     // Allocates the zero-filled heap and starts the model; false when the memory is not available.
     bool Open() {
-        FBase = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(FMemoryBytes) + kHeapPrefix));
-        if (!FBase) return false;
+        // Fresh anonymous pages are zero and are only backed when first touched: a block that uses a few MiB
+        // of a 25 MiB model neither clears nor faults in the rest (an allocator that recycles freed memory
+        // would clear all of it for every block).
+        void* heap = mmap(nullptr, HeapBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (heap == MAP_FAILED) return false;
+        FBase = static_cast<uint8_t*>(heap);
         StartModel();
         return true;
     }
@@ -104,6 +112,8 @@ public:
     int32_t Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDecoder& Coder);
 
 private:
+    size_t HeapBytes() const { return static_cast<size_t>(FMemoryBytes) + kHeapPrefix; }
+
     // ---- heap access
     TContext* Ctx(uint32_t Ref) const { return reinterpret_cast<TContext*>(FBase + Ref); }
     TState* StatePtr(uint32_t Ref) const { return reinterpret_cast<TState*>(FBase + Ref); }
@@ -711,30 +721,40 @@ int32_t TPpmModel::Encode(const uint8_t* Input, int32_t Length, TPpmRangeEncoder
             if (diff <= 0 || diff > 255) return -1;
             uint32_t escFreq;
             TEscapeModel* sm = EscapeModelFor(x, diff, escFreq);
+            // The scan ends at c or after Diff unmasked states (a context can hold more unmasked states than
+            // Diff once halving dropped symbols from it; those further ones take no part). Masked states add
+            // nothing, their count being and-ed with 0, so the sums need no branch per state. Marks left on
+            // states scanned before a hit are dropped with the stamp that a hit advances.
             TState* p = States(x);
+            TState* const end = p + x->SymbolCount;
+            const uint8_t stamp = FMaskStamp;
+            uint32_t hi = 0;
+            int unmasked = 0;
             TState* hit = nullptr;
-            uint32_t hitEnd = 0, hi = 0;
-            int left = diff;
-            for (uint32_t n = x->SymbolCount; n && left; --n, ++p) {
-                if (FMask[p->Sym] == FMaskStamp) continue;
-                hi += p->Count;
-                --left;
-                if (!hit) {
-                    if (p->Sym == c) {
-                        hit = p;
-                        hitEnd = hi;
-                    } else {
-                        FMask[p->Sym] = FMaskStamp;
-                    }
+            for (; unmasked < diff && p != end; ++p) {
+                const uint32_t open = FMask[p->Sym] != stamp;
+                if (p->Sym == c && open) {
+                    hit = p;
+                    break;
                 }
+                hi += p->Count & (0u - open);
+                unmasked += static_cast<int>(open);
             }
-            if (left) return -1;
-            const uint32_t total = escFreq + hi;
             if (hit) {
-                Coder.Encode(hitEnd - hit->Count, hit->Count, total);
+                const uint32_t start = hi;
+                for (; unmasked < diff && p != end; ++p) {
+                    const uint32_t open = FMask[p->Sym] != stamp;
+                    hi += p->Count & (0u - open);
+                    unmasked += static_cast<int>(open);
+                }
+                if (unmasked != diff) return -1;
+                Coder.Encode(start, hit->Count, escFreq + hi);
                 MaskedHit(x, hit, sm);
             } else {
+                if (unmasked != diff) return -1;
+                const uint32_t total = escFreq + hi;
                 Coder.Encode(hi, escFreq, total);
+                for (TState* q = States(x); q != p; ++q) FMask[q->Sym] = stamp;
                 sm->EscSum = static_cast<uint16_t>(sm->EscSum + total);
                 FMaskedCount = x->SymbolCount;
                 FHitState = nullptr;
@@ -806,13 +826,18 @@ int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDeco
             if (diff <= 0 || diff > 255) return -1;
             uint32_t escFreq;
             TEscapeModel* sm = EscapeModelFor(x, diff, escFreq);
+            // The first Diff unmasked states are collected. Every state is written to the list and only an
+            // unmasked one advances it (no branch per state).
             TState* p = States(x);
+            TState* const end = p + x->SymbolCount;
+            const uint8_t stamp = FMaskStamp;
             uint32_t hi = 0;
             int n = 0;
-            for (uint32_t k = x->SymbolCount; k && n < diff; --k, ++p) {
-                if (FMask[p->Sym] == FMaskStamp) continue;
-                hi += p->Count;
-                collected[n++] = p;
+            for (; n < diff && p != end; ++p) {
+                const uint32_t open = FMask[p->Sym] != stamp;
+                collected[n] = p;
+                n += static_cast<int>(open);
+                hi += p->Count & (0u - open);
             }
             if (n != diff) return -1;
             const uint32_t total = escFreq + hi;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/RVRVData.h"
+#include "layout/TabLeader.h"
 #include "platform/Canvas.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
@@ -662,6 +663,11 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
                                      nullptr);
             } else {
                 item->Paint(di.Left - dx, di.Top - dy, Canvas, ps, style);
+            }
+            if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item)) {
+                DrawTabLeader(style, Canvas, *tab, item->ParaNo, di.Left, di.Width, -dx, di.Top - dy,
+                              di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor, FBiDiMode);
+                curStyle = -1;
             }
             if (item->GetBoolValue(rvbpDrawingChangesFont)) curStyle = -1;
             paintLineEndMark(i);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "layout/TabLeader.h"
 #include "model/RVItem.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -438,6 +439,9 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
                 Canvas.RestoreClip();
             } else {
                 item->Print(Canvas, x, y, textRight + dx, Preview, this, devX, mode);
+                if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item))
+                    DrawTabLeader(*style, Canvas, *tab, item->ParaNo, di.Left, di.Width, dx, y, di.Height, 0,
+                                  true, mode, viewDir);
             }
             if (clip) Canvas.RestoreClip();
             continue;

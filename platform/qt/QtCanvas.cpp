@@ -204,6 +204,52 @@ bool TQtCanvas::TRealizedFont::SimpleWidth(std::u16string_view Text, int64_t& Wi
     return true;
 }
 
+bool TQtCanvas::TRealizedFont::RunWidth(std::u16string_view Text, int64_t& Width64) {
+    const size_t n = Text.size();
+    if (AdvancePages.empty()) AdvancePages.resize(256);
+    // Appends the running sums of Text[From..] to the run; false (the run as it was) when a code unit needs
+    // shaping.
+    auto append = [&](size_t From) {
+        const size_t kept = RunText.size();
+        int64_t w = kept ? RunSum[kept - 1] : 0;
+        RunText.append(Text.substr(From));
+        RunSum.resize(kept + (n - From));
+        int64_t* sum = RunSum.data() + kept - From;
+        for (size_t i = From; i < n; ++i) {
+            const char16_t c = Text[i];
+            const int32_t* page = AdvancePages[c >> 8].get();
+            int32_t a = page ? page[c & 0xFF] : kUnknownAdvance;
+            if (a == kUnknownAdvance) a = Advance(c);
+            if (a == kNeedsShaping) {
+                RunText.resize(kept);
+                RunSum.resize(kept);
+                return false;
+            }
+            w += a;
+            sum[i] = w;
+        }
+        return true;
+    };
+    // Comparing code units is many times cheaper than looking up their advances again.
+    const char16_t* runEnd = RunAddress + RunText.size();
+    if (RunAddress && Text.data() >= RunAddress && Text.data() <= runEnd) {
+        const size_t from = static_cast<size_t>(Text.data() - RunAddress);
+        const size_t known = std::min(n, RunText.size() - from);
+        if (std::memcmp(Text.data(), RunText.data() + from, known * sizeof(char16_t)) == 0) {
+            if (known < n && !append(known)) return false;
+            Width64 = RunSum[from + n - 1] - (from ? RunSum[from - 1] : 0);
+            return true;
+        }
+    }
+    RunAddress = nullptr;
+    RunText.clear();
+    RunSum.clear();
+    if (!append(0)) return false;
+    RunAddress = Text.data();
+    Width64 = RunSum[n - 1];
+    return true;
+}
+
 TQtCanvas::TRealizedFont& TQtCanvas::Realize() {
     auto matches = [&](const std::unique_ptr<TRealizedFont>& rf) {
         return rf->CharExtra == FCharExtra && SameMeasure(rf->Key, FFont);
@@ -240,7 +286,7 @@ TSize TQtCanvas::TextExtent(std::u16string_view Text) {
     const int h = rf.CellHeight;
     if (Text.empty()) return {0, h};
     int64_t w64;
-    if (rf.SimpleWidth(Text, w64)) return {static_cast<int>((w64 + 32) >> 6), h};
+    if (rf.RunWidth(Text, w64)) return {static_cast<int>((w64 + 32) >> 6), h};
     return {ShapedWidth(rf, Text), h};
 }
 

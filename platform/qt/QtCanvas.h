@@ -85,6 +85,13 @@ private:
         int32_t Advance(char16_t C);
         // Sum of the advances when every code unit is one that needs no shaping; false otherwise.
         bool SimpleWidth(std::u16string_view Text, int64_t& Width64);
+        // SimpleWidth of Text, answered from the running sums of the last text measured when Text is a
+        // part of it: a line break search measures many prefixes of one run of text, and the next line
+        // starts inside that run. The pointer only says where to look; the code units are compared.
+        bool RunWidth(std::u16string_view Text, int64_t& Width64);
+        const char16_t* RunAddress = nullptr;  // where the last text measured with RunWidth was
+        std::u16string RunText;                // its code units
+        std::vector<int64_t> RunSum;           // RunSum[i]: the advances of RunText[0..i]
     };
     struct TSavedClip {
         bool Enabled;

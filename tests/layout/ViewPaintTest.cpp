@@ -268,5 +268,50 @@ TEST_F(ViewPaintTest, AHoveredJumpIsDrawnInHoverColoursInAllItsPieces) {
     for (TColor c : colours("")) EXPECT_EQ(c, 0x00FF0000);
 }
 
+// A table of contents: right tabs with dotted leaders. The dots are whole characters inside each tab's
+// width, on one grid of the dot's width, so that the leaders of consecutive lines line up.
+TEST_F(ViewPaintTest, TabLeadersFillTheTabWithWholeCharactersOnACommonGrid) {
+    TParaInfo& para = Style.ParaStyles()[0];
+    para.Tabs.Add(200, rvtaRight, ".");
+    const std::vector<std::pair<std::string, std::string>> toc = {{"Chapter 1", "5"}, {"Ch 2", "123"}};
+    std::vector<int> tabItems;
+    for (const auto& [title, page] : toc) {
+        View.RVData().AppendText(title, 0, 0, TRVTag());
+        auto tab = std::make_unique<TRVTabItemInfo>();
+        tab->TextStyleNo = 0;
+        tab->ParaNo = -1;
+        View.RVData().AppendItem("", std::move(tab));
+        tabItems.push_back(View.RVData().ItemCount() - 1);
+        View.RVData().AppendText(page, 0, -1, TRVTag());
+    }
+    View.Format();
+    Paint();
+    std::vector<std::vector<int>> dots(toc.size());
+    for (const TText& t : Texts())
+        for (size_t line = 0; line < toc.size(); ++line) {
+            const TRVDrawLineInfo& tab = Lines()[View.RVData().GetItem(tabItems[line])->DrawItemNo];
+            if (t.Text == "." && t.Y == tab.Top) {
+                EXPECT_GE(t.X, tab.Left);
+                EXPECT_LE(t.X + 6, tab.Left + tab.Width);
+                EXPECT_EQ(t.X % 6, 0) << "off the grid";
+                dots[line].push_back(t.X);
+            }
+        }
+    for (size_t line = 0; line < toc.size(); ++line) {
+        const TRVDrawLineInfo& tab = Lines()[View.RVData().GetItem(tabItems[line])->DrawItemNo];
+        // Every grid position that holds a whole dot holds one.
+        const int first = (tab.Left + 5) / 6 * 6;
+        EXPECT_EQ(static_cast<int>(dots[line].size()), (tab.Left + tab.Width - first) / 6) << line;
+        // The page numbers end at the stop.
+        EXPECT_EQ(tab.Left + tab.Width + 6 * static_cast<int>(toc[line].second.size()),
+                  Lines()[View.RVData().GetItem(tabItems[line])->DrawItemNo + 1].Left +
+                      Lines()[View.RVData().GetItem(tabItems[line])->DrawItemNo + 1].Width);
+    }
+    // The shorter title's leader starts further left, on the same grid.
+    ASSERT_FALSE(dots[0].empty());
+    ASSERT_FALSE(dots[1].empty());
+    EXPECT_LT(dots[1].front(), dots[0].front());
+}
+
 }  // namespace
 }  // namespace kvd

@@ -498,3 +498,35 @@ TEST_F(QtCanvasTest, DrawsOnPagedDevicesAtTheirResolution) {
 }
 
 }  // namespace
+
+// A line break search measures parts of one buffer again and again, and the buffer is then refilled with
+// other text. Every answer must be the width of the text as it is now, the same as a canvas measuring it
+// afresh.
+TEST_F(QtCanvasTest, PartsOfOneBufferMeasureAsTheSameTextAlone) {
+    TQtCanvas reused(&image);
+    reused.Font().Name = "Arial";
+    std::u16string buffer = u"Measured in parts: iiii WWWW mmm lll, then something else entirely.";
+    auto alone = [&](std::u16string_view Text) {
+        TQtCanvas fresh(&image);
+        fresh.Font().Name = "Arial";
+        return fresh.TextWidth(std::u16string(Text));
+    };
+    const std::u16string_view all(buffer);
+    struct TPart {
+        size_t From, Count;
+    };
+    // Whole, prefixes, a start inside, a part running past what was measured, the whole again.
+    for (TPart p : {TPart{0, 30}, TPart{0, 12}, TPart{0, 29}, TPart{19, 10}, TPart{24, 30}, TPart{5, 60},
+                    TPart{0, all.size()}, TPart{40, 1}})
+        EXPECT_EQ(reused.TextWidth(all.substr(p.From, p.Count)), alone(all.substr(p.From, p.Count)))
+            << p.From << "+" << p.Count;
+    // The same storage with other characters: the old widths must not come back.
+    for (char16_t& c : buffer)
+        if (c == u'i') c = u'W';
+    EXPECT_EQ(reused.TextWidth(all.substr(0, 30)), alone(all.substr(0, 30)));
+    EXPECT_EQ(reused.TextWidth(all.substr(19, 10)), alone(all.substr(19, 10)));
+    // Text that needs shaping in the middle of the buffer is measured by the text layout.
+    buffer[25] = u'\u0301';
+    EXPECT_EQ(reused.TextWidth(all.substr(19, 10)), alone(all.substr(19, 10)));
+    EXPECT_EQ(reused.TextWidth(all.substr(0, 12)), alone(all.substr(0, 12)));
+}
