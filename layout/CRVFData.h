@@ -143,6 +143,9 @@ public:
     // height; the table layout overrides it.
     virtual TSize FormatFullLineItem(int ItemNo, int AvailWidth, bool ReformatFlag, bool FullFlag,
                                      int& XOffset, bool& ChangesFont);
+    // The leader of the tab stop a tab's draw item reached, for a container that shares its items (it may
+    // not write the leader into the item); the default keeps nothing.
+    virtual void TabLeaderPlaced(int DrawItemNo, const std::string& Leader) {}
 
     // Formatting. Canvas nullptr = GetFormatCanvas(). Depth 0 for callers.
     void FormatDocument(const TRVFormatOptions& Options, TCanvas* Canvas = nullptr, int Depth = 0);

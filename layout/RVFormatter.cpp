@@ -782,7 +782,10 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
     if (tab) {
         if (!stay) TabBounds(it->ParaNo, tabA, tabB);
         stop = St.NextTabStop(it->ParaNo, left, Sc.LeftMarginDev, tabA, tabB, dir, &Res);
-        if (!Shares) tab->Leader = stop.Leader;
+        if (!Shares)
+            tab->Leader = stop.Leader;
+        else
+            D.TabLeaderPlaced(index, stop.Leader);
         TRVDrawLineInfo& t = DL[index];
         if (stop.Align == rvtaRight) {
             t.Width = 0;

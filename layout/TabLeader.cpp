@@ -6,11 +6,11 @@
 
 namespace kvd {
 
-void DrawTabLeader(TRVStyle& Style, TCanvas& Canvas, const TRVTabItemInfo& Tab, int ParaNo, int DocLeft,
-                   int Width, int DX, int Y, int Height, TRVTextDrawStates State, bool Printing,
-                   TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode) {
-    if (Tab.Leader.empty() || Width <= 0) return;
-    const std::u16string leader = Utf8ToUtf16(Tab.Leader);
+void DrawTabLeader(TRVStyle& Style, TCanvas& Canvas, const TRVTabItemInfo& Tab, const std::string& Leader,
+                   int ParaNo, int DocLeft, int Width, int DX, int Y, int Height, TRVTextDrawStates State,
+                   bool Printing, TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode) {
+    if (Leader.empty() || Width <= 0) return;
+    const std::u16string leader = Utf8ToUtf16(Leader);
     const int styleNo = ResolveTextStyleNo(&Style, Tab.TextStyleNo, ParaNo);
     if (styleNo < 0 || styleNo >= Style.TextStyles().Count()) return;
     Style.ApplyFont(Canvas, styleNo, DefBiDiMode, false);

@@ -665,8 +665,9 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
                 item->Paint(di.Left - dx, di.Top - dy, Canvas, ps, style);
             }
             if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item)) {
-                DrawTabLeader(style, Canvas, *tab, item->ParaNo, di.Left, di.Width, -dx, di.Top - dy,
-                              di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor, FBiDiMode);
+                DrawTabLeader(style, Canvas, *tab, tab->Leader, item->ParaNo, di.Left, di.Width, -dx,
+                              di.Top - dy, di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor,
+                              FBiDiMode);
                 curStyle = -1;
             }
             if (item->GetBoolValue(rvbpDrawingChangesFont)) curStyle = -1;

@@ -110,6 +110,7 @@ int TCustomMainPtblRVData::FormatPages(const TCancelFlag* Cancel) {
     rv.MaxTextWidth =
         MulDiv(Geometry.ClientWidth, PrnSaD.ScreenPPIX, PrnSaD.DevicePPIX) - rv.LeftMargin - rv.RightMargin;
     rv.SetFormatCanvas(canvas.get());
+    TabLeaders.clear();
     try {
         FormatDocument({.Force = true, .FullFlag = true}, canvas.get());
     } catch (...) {
@@ -439,9 +440,9 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
                 Canvas.RestoreClip();
             } else {
                 item->Print(Canvas, x, y, textRight + dx, Preview, this, devX, mode);
-                if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item))
-                    DrawTabLeader(*style, Canvas, *tab, item->ParaNo, di.Left, di.Width, dx, y, di.Height, 0,
-                                  true, mode, viewDir);
+                if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item); tab && TabLeaders.count(i))
+                    DrawTabLeader(*style, Canvas, *tab, TabLeaders[i], item->ParaNo, di.Left, di.Width, dx, y,
+                                  di.Height, 0, true, mode, viewDir);
             }
             if (clip) Canvas.RestoreClip();
             continue;

@@ -4,6 +4,8 @@
 // pagination and the drawing of one page) and TPrintableRVData. Used through the print component
 // (print/PtblRV.h); the container never frees the shared items and never writes layout data into them.
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/CRVFData.h"
@@ -99,6 +101,11 @@ public:
     int LastPageEnd = 0;
     // Item count of the shared list when it was paginated: drawing refuses a list that changed since.
     int FormattedItemCount = -1;
+    // The leaders of the tab stops this layout's tab draw items reached (by draw item).
+    std::unordered_map<int, std::string> TabLeaders;
+    void TabLeaderPlaced(int DrawItemNo, const std::string& Leader) override {
+        if (!Leader.empty()) TabLeaders[DrawItemNo] = Leader;
+    }
 
     // Lays the items out for the printer and cuts them into pages (the print component's FormatPages).
     int FormatPages(const TCancelFlag* Cancel = nullptr);
