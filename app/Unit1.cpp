@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,8 +16,12 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 
+#include "app/DocumentKind.h"
+#include "app/LongJob.h"
 #include "app/Reabout.h"
+#include "app/ViewerSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtCanvas.h"
@@ -41,6 +46,7 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     CreateStatusBar();
     CreateDocumentView();
     CreatePrintComponents();
+    CreateExtraCommands();
     resize(646, 482);
     // Centred on the desktop.
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -108,9 +114,9 @@ void TForm1::CreateDocumentView() {
 
     OpenDialog1.Title = "Select File";
     OpenDialog1.DefaultExt = "kvd";
-    OpenDialog1.Filter =
-        "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv|Secure Text Message "
-        "(*.stm)|*.stm";
+    // The three kinds, then an entry that detects the kind from the file (the one the dialog starts on).
+    OpenDialog1.Filter = kOpenDialogFilter;
+    OpenDialog1.FilterIndex = ofiAllDocuments;
     OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist;
     SaveDialog1.Title = "Save current document as";
     SaveDialog1.DefaultExt = "kvd";
@@ -130,14 +136,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::CreateMenu() {
-    File1 = menuBar()->addMenu("File");
+    File1 = menuBar()->addMenu("&File");
     File1->setObjectName("File1");
-    Open1 = File1->addAction("Open");
+    Open1 = File1->addAction("&Open");
     Open1->setObjectName("Open1");
-    Print1 = File1->addAction("Print");
+    Print1 = File1->addAction("&Print");
     Print1->setObjectName("Print1");
     Print1->setEnabled(false);
-    Saveas1 = File1->addAction("Save as...");
+    Saveas1 = File1->addAction("Save &as...");
     Saveas1->setObjectName("Saveas1");
     Saveas1->setEnabled(false);
     // The shortcuts users expect for the file commands and help.
@@ -148,9 +154,9 @@ void TForm1::CreateMenu() {
     connect(Print1, &QAction::triggered, this, [this] { RunCommand([this] { Button2Click(); }); });
     connect(Saveas1, &QAction::triggered, this, [this] { RunCommand([this] { Saveas1Click(); }); });
 
-    Help1 = menuBar()->addMenu("Help");
+    Help1 = menuBar()->addMenu("&Help");
     Help1->setObjectName("Help1");
-    About1 = Help1->addAction("About");
+    About1 = Help1->addAction("&About");
     About1->setObjectName("About1");
     About1->setShortcut(QKeySequence(Qt::Key_F1));
     connect(About1, &QAction::triggered, this, [this] { RunCommand([this] { About1Click(); }); });
@@ -225,6 +231,8 @@ void TForm1::SetStatusPanelText(int Index, const QString& Text) {
 
 void TForm1::ShowProgress(bool Final) {
     constexpr qint64 kProgressRepaintMs = 40;
+    // Esc is looked for at every step, whether or not the text is repainted.
+    if (FRunningJob) FRunningJob->Poll();
     if (!FStatusPanels[1]->isVisible()) return;
     if (!Final && FProgressShown.isValid() && FProgressShown.elapsed() < kProgressRepaintMs) return;
     FStatusPanels[1]->repaint();
@@ -263,8 +271,23 @@ int RunApplication(int argc, char** argv) {
     TAboutBox aboutBox(&form1);
     AboutBox = &aboutBox;
     form1.SetAboutBox(&aboutBox);
+    QCommandLineParser options;
+    options.setApplicationDescription("Views, fills in, prints and saves Kelvo documents.");
+    options.addHelpOption();
+    options.addPositionalArgument("file", "The document to open (.kvd, .ckv or .stm).", "[file]");
+    options.process(app);
+    // The window remembers its size and place between runs.
+    if (const QByteArray geometry = OpenViewerSettings()->value("window/geometry").toByteArray();
+        !geometry.isEmpty())
+        form1.restoreGeometry(geometry);
     form1.show();
+    // Opened once the window is up, so that a password prompt or a message has a window to sit on.
+    if (!options.positionalArguments().isEmpty())
+        QTimer::singleShot(0, &form1, [&form1, name = options.positionalArguments().first()] {
+            form1.OpenFromOutside(name);
+        });
     int result = app.exec();
+    OpenViewerSettings()->setValue("window/geometry", form1.saveGeometry());
     Form1 = nullptr;
     AboutBox = nullptr;
     return result;

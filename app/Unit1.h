@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DocumentSearch.h"
 #include "layout/ZovaVave.h"
 #include "model/RVStyle.h"
 #include "platform/Dialogs.h"
@@ -35,6 +36,8 @@ class TQtScrollerWidget;
 namespace kvd::app {
 
 class TAboutBox;
+class TLongJob;
+class TFindBar;
 
 // Application title and the main window's design caption.
 inline constexpr const char* kApplicationTitle = "Kvd Document Viewer";
@@ -89,6 +92,33 @@ public:
     TPrintDialog PrintDialog1;
 
     bool PreviewReady() const { return FPreviewReady; }
+
+    // --- Commands users expect beyond the window's design (app/Unit1Extras.cpp).
+    QMenu* Recent1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* Quit1 = nullptr;
+    // Opens FileName as if chosen in the open dialog with FilterIndex (ofiAllDocuments: kind detected).
+    void OpenDocument(const std::string& FileName, int FilterIndex);
+    // Opens a file named from outside the open dialog (command line, drop, recent files): the kind is
+    // detected; a name that is no file gives a message. False when nothing was opened.
+    bool OpenFromOutside(const QString& FileName);
+    // File, Close: back to the empty state of a fresh window.
+    void CloseDocument();
+    // Opens entry Index of the recent files; a file that is gone is removed from the list with a message.
+    void OpenRecentFile(int Index);
+
+    // --- Find (app/Unit1Find.cpp).
+    QMenu* Edit1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* FindNext1 = nullptr;
+    QAction* FindPrevious1 = nullptr;
+    TFindBar* FindBar1 = nullptr;
+    // Finds the next (Backwards: previous) match of the find bar's text after the current one, the
+    // selection or the top of the window, wrapping around the document with a notice; selects the match
+    // and scrolls it into view.
+    void FindText(bool Backwards);
+    // The match shown last (Data nullptr: none).
+    const TSearchHit& LastSearchHit() const { return FLastHit; }
 
 public slots:
     void About1Click();
@@ -152,6 +182,14 @@ protected:
 private:
     struct TDesignLook;
     void WireControl(TControl& C);
+    void CreateExtraCommands();
+    void CreateFindCommands();
+    // Selects a match and scrolls it into view.
+    void ShowSearchHit(const TSearchHit& Hit);
+    TSearchHit FLastHit;
+    void RebuildRecentMenu();
+    // The branch the current document was read through (1 to 3), remembered with the recent files.
+    int FOpenedFilterIndex = 0;
     void CreateMenu();
     void CreatePages();
     void CreateStatusBar();
@@ -186,6 +224,8 @@ private:
     // the window for each of thousands of pages costs more than making them); Final: always.
     void ShowProgress(bool Final);
 
+    // The pagination or print job running now (Esc stops it), or nullptr.
+    TLongJob* FRunningJob = nullptr;
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
     TAboutBox* FAboutBox = nullptr;
     bool FPreviewReady = false;

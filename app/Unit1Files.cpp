@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "app/BusyCursor.h"
+#include "app/DocumentKind.h"
 #include "app/ReadFailureWatch.h"
+#include "app/RecentFiles.h"
 #include "app/Unit1.h"
 #include "container/CompressedStream.h"
 #include "container/ContainerHash.h"
@@ -101,12 +103,14 @@ void TForm1::DisableDocumentCommands() {
     SetPreviewTabVisible(false);
     Print1->setEnabled(false);
     Saveas1->setEnabled(false);
+    if (Close1) Close1->setEnabled(false);
     FocusView();
 }
 
 void TForm1::UpdateDocumentCommands() {
     const std::string& name = OpenDialog1.FileName;
     Print1->setEnabled(true);
+    if (Close1) Close1->setEnabled(true);
     const std::string ext = ExtractFileName(name);
     const size_t dot = ext.rfind('.');
     Saveas1->setEnabled(!(dot != std::string::npos && SameText(ext.substr(dot), ".STM")));
@@ -114,10 +118,19 @@ void TForm1::UpdateDocumentCommands() {
 }
 
 void TForm1::Button1Click() {
+    // The dialog starts on the entry that detects the kind.
+    OpenDialog1.FilterIndex = ofiAllDocuments;
     if (!OpenDialog1.Execute()) return;
+    OpenDocument(OpenDialog1.FileName, OpenDialog1.FilterIndex);
+}
+
+void TForm1::OpenDocument(const std::string& fileName, int FilterIndex) {
+    OpenDialog1.FileName = fileName;
+    FLastHit = {};
     ClearView();
-    const std::string fileName = OpenDialog1.FileName;
-    switch (OpenDialog1.FilterIndex) {
+    if (FilterIndex == ofiAllDocuments) FilterIndex = DetectDocumentKind(fileName);
+    FOpenedFilterIndex = FilterIndex;
+    switch (FilterIndex) {
         case 2:
             SaveDialog1.Filter = kFullSaveFilter;
             if (!LoadContainerDocument(fileName, false)) return;
@@ -231,6 +244,7 @@ void TForm1::DocumentLoaded(const std::string& FileName) {
     ScrollViewHome();
     FocusView();
     SetStatusPanelText(1, "");
+    TRecentFiles::Add(QString::fromStdString(OpenDialog1.FileName), FOpenedFilterIndex);
 }
 
 void TForm1::Saveas1Click() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/BusyCursor.h"
+#include "app/LongJob.h"
 #include "app/Unit1.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -13,6 +14,11 @@
 #include "rvf/MainWindowSettings.h"
 
 namespace kvd::app {
+
+namespace {
+constexpr const char* kFormattingCancelled = "Formatting cancelled";
+constexpr const char* kPrintingCancelled = "Printing cancelled";
+}  // namespace
 
 void TForm1::ApplyPageSetup() {
     const TDocumentPageSetup setup = DocumentPageSetup(*ZovaVave1.DocProperties(), ScreenPixelsPerInchX());
@@ -31,7 +37,13 @@ void TForm1::PreparePreview() {
     {
         TBusyCursor busy;
         RVPrint1.AssignSource(ZovaVave1);
-        RVPrint1.FormatPages();
+        TLongJob job(&FRunningJob);
+        RVPrint1.FormatPages(job.Flag());
+        if (job.Cancelled()) {
+            // Paginated again by the next preview or Print.
+            FPreviewReady = false;
+            SetStatusPanelText(1, kFormattingCancelled);
+        }
         // Without pages (an empty document, no printer) the bar still needs a range it can hold.
         const QSignalBlocker quiet(ScrollBar1);
         ScrollBar1->setMinimum(1);
@@ -48,6 +60,7 @@ void TForm1::Button2Click() {
     if (!FPreviewReady) {
         FPreviewReady = true;
         PreparePreview();
+        if (!FPreviewReady) return;  // pagination stopped with Esc
     }
     if (ZovaVave1.ItemCount() == 0) return;
     PrintDialog1.MinPage = 1;
@@ -57,15 +70,17 @@ void TForm1::Button2Click() {
     PrintDialog1.PrintFileName = ChangeFileExt(OpenDialog1.FileName, ".pdf");
     if (!PrintDialog1.Execute()) return;
     PreparePreview();
+    if (!FPreviewReady) return;
     if (PrintDialog1.PrintRange == prSelection) return;  // a document view has no selection to print
     if (!ChoosePrintFile()) return;
     const std::string title = ExtractFileName(OpenDialog1.FileName);
     TBusyCursor busy;
-    if (PrintDialog1.PrintRange == prAllPages)
-        RVPrint1.PrintAll(title, PrintDialog1.Copies, PrintDialog1.Collate);
-    else
-        RVPrint1.PrintPages(PrintDialog1.FromPage, PrintDialog1.ToPage, title, PrintDialog1.Copies,
-                            PrintDialog1.Collate);
+    TLongJob job(&FRunningJob);
+    const bool printed = PrintDialog1.PrintRange == prAllPages
+                             ? RVPrint1.PrintAll(title, PrintDialog1.Copies, PrintDialog1.Collate, job.Flag())
+                             : RVPrint1.PrintPages(PrintDialog1.FromPage, PrintDialog1.ToPage, title,
+                                                   PrintDialog1.Copies, PrintDialog1.Collate, job.Flag());
+    if (!printed) SetStatusPanelText(1, kPrintingCancelled);
 }
 
 bool TForm1::ChoosePrintFile() {

@@ -79,7 +79,7 @@ void TCustomMainPtblRVData::ComputeGeometry() {
     Geometry = g;
 }
 
-int TCustomMainPtblRVData::FormatPages() {
+int TCustomMainPtblRVData::FormatPages(const TCancelFlag* Cancel) {
     TCustomPrintableRV& rv = PrintableRV();
     TCustomRVPrint& print = *rv.RVPrint();
     print.FFormatCounter = print.FFormatCounter >= 9999 ? 0 : print.FFormatCounter + 1;
@@ -126,7 +126,13 @@ int TCustomMainPtblRVData::FormatPages() {
 
     if (DrawItems().Count() == 0) return 0;
     if (print.OnFormatting) print.OnFormatting(&rv, 0, rvpsProceeding);
-    MakePages();
+    if (IsCancelled(Cancel) || !MakePages(Cancel)) {
+        // Stopped: no pages rather than some of them; the component is not ready to show or print.
+        Pages.Clear();
+        LastPageEnd = 0;
+        print.FReady = false;
+        return 0;
+    }
     if (print.OnFormatting) print.OnFormatting(&rv, Pages.Count(), rvpsFinished);
     return Pages.Count();
 }
@@ -212,7 +218,7 @@ int PartTop(const TRVMultiDrawItemInfo& M, size_t Part) {
 
 }  // namespace
 
-void TCustomMainPtblRVData::MakePages() {
+bool TCustomMainPtblRVData::MakePages(const TCancelFlag* Cancel) {
     TCustomPrintableRV& rv = PrintableRV();
     TCustomRVPrint& print = *rv.RVPrint();
     TRVDrawLines& d = DrawItems();
@@ -233,6 +239,8 @@ void TCustomMainPtblRVData::MakePages() {
 
     int i = 0;
     while (i < n) {
+        // Looked at once per page made.
+        if (pageFirst == i && Pages.Count() > 1 && IsCancelled(Cancel)) return false;
         const TRVDrawLineInfo& D = d[i];
         const int pageBottom = Pages[Pages.Count() - 1].StartY + usable;
         const bool firstOfItem = i == 0 || d[i - 1].ItemNo != D.ItemNo;
@@ -302,6 +310,7 @@ void TCustomMainPtblRVData::MakePages() {
     LastPageEnd = bottom + ParaSpaceAfterDev(n - 1) - last.StartY;
     if (Pages.Count() == 1) LastPageEnd += print.FirstPageOffset;
     if (print.OnFormatting) print.OnFormatting(&rv, Pages.Count(), rvpsProceeding);
+    return !IsCancelled(Cancel);
 }
 
 void TCustomMainPtblRVData::GetPageRange(int PageNo, int& First, int& Last) const {

@@ -11,6 +11,7 @@
 #include "layout/CRVFData.h"
 #include "layout/RVRVData.h"
 #include "model/RVStyleRender.h"
+#include "platform/Cancellation.h"
 #include "platform/Geometry.h"
 
 namespace kvd {
@@ -107,7 +108,7 @@ public:
     }
 
     // Lays the items out for the printer and cuts them into pages (the print component's FormatPages).
-    int FormatPages();
+    int FormatPages(const TCancelFlag* Cancel = nullptr);
     // Draws page PageNo (1-based) onto Canvas; nothing for a number outside 1..count.
     void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview);
     // First and last draw item of a page, and whether the last one continues on the next page.
@@ -116,7 +117,8 @@ public:
 private:
     TCustomPrintableRV& PrintableRV() const;
     void ComputeGeometry();
-    void MakePages();
+    // False when Cancel was raised between two pages (the pages are then incomplete).
+    bool MakePages(const TCancelFlag* Cancel);
     int ParaSpaceAfterDev(int DrawItemNo) const;
     int ParaSpaceBeforeDev(int DrawItemNo) const;
     int LineStartOf(int DrawItemNo) const;

@@ -90,7 +90,9 @@ void TCustomRVPrint::Notification(TComponent* Component, TOperation Operation) {
     FReady = false;
 }
 
-int TCustomRVPrint::FormatPages() { return FRV->PrintableData().FormatPages(); }
+int TCustomRVPrint::FormatPages(const TCancelFlag* Cancel) {
+    return FRV->PrintableData().FormatPages(Cancel);
+}
 
 int TCustomRVPrint::PagesCount() const { return FRV->PrintableData().Pages.Count(); }
 
@@ -110,12 +112,18 @@ void TCustomRVPrint::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrectio
     FRV->PrintableData().DrawPage(PageNo, Canvas, PreviewCorrection, Preview);
 }
 
-void TCustomRVPrint::PrintAll(const std::string& Title, int Copies, bool Collate) {
-    PrintPages(1, PagesCount(), Title, Copies, Collate);
+bool TCustomRVPrint::PrintAll(const std::string& Title, int Copies, bool Collate, const TCancelFlag* Cancel) {
+    return PrintPages(1, PagesCount(), Title, Copies, Collate, Cancel);
 }
 
-void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, int Copies, bool Collate) {
-    if (Last < First) return;
+namespace {
+// Unwinds a print job that its owner stopped; never leaves PrintPages.
+struct TPrintCancelled {};
+}  // namespace
+
+bool TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, int Copies, bool Collate,
+                                const TCancelFlag* Cancel) {
+    if (Last < First) return true;
     TPrinter* prn = Printer();
     if (!prn) throw EPrinter("There is no default printer currently selected");
     FirstPageOffset = 0;
@@ -140,6 +148,7 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
         auto sheet = [&](int Page, bool LastSheet) {
             DrawPage(Page, prn->Canvas(), false, false);
             if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), Page, rvpsProceeding);
+            if (!LastSheet && IsCancelled(Cancel)) throw TPrintCancelled{};
             if (!LastSheet) prn->NewPage();
         };
         if (Collate) {
@@ -150,6 +159,12 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
                 for (int c = 1; c <= n; ++c) sheet(p, p == Last && c == n);
         }
         prn->EndDoc();
+    } catch (const TPrintCancelled&) {
+        // A stopped job is thrown away like a failed one.
+        prn->Abort();
+        prn->SetCopies(savedCopies);
+        prn->SetCollate(savedCollate);
+        return false;
     } catch (...) {
         // A failed job leaves nothing half-written behind (a job of someone else is left alone).
         if (begun) prn->Abort();
@@ -160,6 +175,7 @@ void TCustomRVPrint::PrintPages(int First, int Last, const std::string& Title, i
     prn->SetCopies(savedCopies);
     prn->SetCollate(savedCollate);
     if (OnSendingToPrinter) OnSendingToPrinter(FRV.get(), 0, rvpsFinished);
+    return true;
 }
 
 void TCustomRVPrint::DrawPreview(int PageNo, TCanvas& Canvas, const TRect& R) {

@@ -17,6 +17,7 @@
 
 #include "layout/ZovaVave.h"
 #include "model/RVStyleRender.h"
+#include "platform/Cancellation.h"
 #include "platform/Controls.h"
 #include "print/PtRVData.h"
 
@@ -79,7 +80,9 @@ public:
     // sheet, palette mode, colour and direction. The view must outlive the pages (or AssignSource again).
     void AssignSource(TCustomZovaVave& Source);
     // Lays the document out for the current printer and cuts it into pages; returns the page count.
-    int FormatPages();
+    // Cancel (optional) is looked at between pages: once raised, pagination stops with no pages and the
+    // component not Ready (no finishing event).
+    int FormatPages(const TCancelFlag* Cancel = nullptr);
     int PagesCount() const;
     // Draws page PageNo (1-based; nothing outside 1..PagesCount) onto Canvas, whose origin is the
     // printable area's top-left in printer pixels. Raises EZovaVaveError "Style of printable kvd
@@ -87,8 +90,11 @@ public:
     void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview);
     // One print job of pages First..Last with copies and collation; nothing when Last < First. If drawing
     // or the printer fails, the job is aborted (no half-written output) and the error propagates.
-    void PrintPages(int First, int Last, const std::string& Title, int Copies, bool Collate);
-    void PrintAll(const std::string& Title, int Copies, bool Collate);
+    // Cancel (optional) is looked at after every sheet: once raised, the job is aborted the same way (no
+    // finishing event) and false is returned.
+    bool PrintPages(int First, int Last, const std::string& Title, int Copies, bool Collate,
+                    const TCancelFlag* Cancel = nullptr);
+    bool PrintAll(const std::string& Title, int Copies, bool Collate, const TCancelFlag* Cancel = nullptr);
     // The page scaled into R (paper filled white, fonts at the printer's resolution).
     void DrawPreview(int PageNo, TCanvas& Canvas, const TRect& R);
     // The rectangle of page PageNo's margins inside R (R shows the printable area), drawn with the

@@ -64,13 +64,19 @@ TEST_F(MainWindowTest, WindowHasTheProgramIcon) {
     EXPECT_GT(dark, 20);
 }
 
+// The designed menus and commands, in their order, with their captions (the "&" of a mnemonic aside);
+// commands added beside them (recent files, Close, Quit, ...) do not count here.
 TEST_F(MainWindowTest, MenuCaptionsAndInitialEnabledStates) {
-    QList<QAction*> top = form->menuBar()->actions();
-    ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0]->text(), "File");
-    EXPECT_EQ(top[1]->text(), "Help");
+    auto caption = [](const QAction* A) { return QString(A->text()).remove('&'); };
+    QStringList top;
+    for (QAction* a : form->menuBar()->actions()) top << caption(a);
+    ASSERT_GE(top.indexOf("File"), 0);
+    EXPECT_EQ(top.indexOf("File"), 0);
+    EXPECT_EQ(top.indexOf("Help"), top.size() - 1);
 
-    QList<QAction*> file = form->File1->actions();
+    QList<QAction*> file;
+    for (QAction* a : form->File1->actions())
+        if (QStringList{"Open1", "Print1", "Saveas1"}.contains(a->objectName())) file << a;
     ASSERT_EQ(file.size(), 3);
     struct {
         const char* Name;
@@ -79,12 +85,12 @@ TEST_F(MainWindowTest, MenuCaptionsAndInitialEnabledStates) {
     } expected[] = {{"Open1", "Open", true}, {"Print1", "Print", false}, {"Saveas1", "Save as...", false}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(file[i]->objectName(), expected[i].Name);
-        EXPECT_EQ(file[i]->text(), expected[i].Caption);
+        EXPECT_EQ(caption(file[i]), expected[i].Caption);
         EXPECT_EQ(file[i]->isEnabled(), expected[i].Enabled) << expected[i].Name;
     }
     QList<QAction*> help = form->Help1->actions();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->text(), "About");
+    EXPECT_EQ(caption(help[0]), "About");
     EXPECT_TRUE(help[0]->isEnabled());
 }
 

@@ -3,19 +3,26 @@
 // conversion error of a page property that is not a number.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <fstream>
 
 #include "app/Unit1.h"
 #include "layout/RVRVData.h"
 #include "platform/Streams.h"
 #include "platform/qt/QtPrinter.h"
+#include "platform/qt/QtScrollerWidget.h"
 #include "tests/app/AppTestUtil.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestPrinter.h"
@@ -105,15 +112,30 @@ TEST_P(PageSetupTest, DocumentPropertiesSetTheTextWidthAndPrintMargins) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageSetupTest,
     ::testing::Values(
-        TPageSetupCase{"A4WidthWith20mmMargins", {"PageWidthMM=210", "LeftMarginMM=20", "RightMarginMM=20"},
-                       806 - 77 - 77, 20, 20, 25, 20},
+        TPageSetupCase{"A4WidthWith20mmMargins",
+                       {"PageWidthMM=210", "LeftMarginMM=20", "RightMarginMM=20"},
+                       806 - 77 - 77,
+                       20,
+                       20,
+                       25,
+                       20},
         TPageSetupCase{"ZeroWidthLeavesTheTextWidth",
-                       {"PageWidthMM=0", "LeftMarginMM=20", "RightMarginMM=20"}, -1, 20, 20, 25, 20},
+                       {"PageWidthMM=0", "LeftMarginMM=20", "RightMarginMM=20"},
+                       -1,
+                       20,
+                       20,
+                       25,
+                       20},
         TPageSetupCase{"TopMarginAlone", {"TopMarginMM=30"}, -1, 20, 20, 30, 20},
-        TPageSetupCase{"OneAndZeroMillimetres", {"LeftMarginMM=1", "RightMarginMM=0", "BottomMarginMM=1"}, -1,
-                       1, 0, 25, 1},
-        TPageSetupCase{"MissingMarginLeavesTheWidth", {"PageWidthMM=210", "LeftMarginMM=20"}, -1, 20, 20, 25,
-                       20}),
+        TPageSetupCase{"OneAndZeroMillimetres",
+                       {"LeftMarginMM=1", "RightMarginMM=0", "BottomMarginMM=1"},
+                       -1,
+                       1,
+                       0,
+                       25,
+                       1},
+        TPageSetupCase{
+            "MissingMarginLeavesTheWidth", {"PageWidthMM=210", "LeftMarginMM=20"}, -1, 20, 20, 25, 20}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(PrintCommandsTest, MarginsOfADocumentWithoutPropertiesStayFromThePreviousOne) {
@@ -197,8 +219,8 @@ TEST_F(PrintCommandsTest, PrintingAPageRangeToTheTestPrinter) {
     // First preparation (preview not ready), again after the dialog, then the job.
     const std::vector<std::string> printing(std::find(StatusTexts.begin(), StatusTexts.end(), "Starting..."),
                                             StatusTexts.end());
-    EXPECT_EQ(printing, (std::vector<std::string>{"Starting...", "Printing (2)", "Printing (3)", "Printing (2)",
-                                                  "Printing (3)", ""}));
+    EXPECT_EQ(printing, (std::vector<std::string>{"Starting...", "Printing (2)", "Printing (3)",
+                                                  "Printing (2)", "Printing (3)", ""}));
     EXPECT_EQ(std::count(StatusTexts.begin(), StatusTexts.end(), "Formatting..."), 2);
 }
 
@@ -239,7 +261,8 @@ TEST_F(PrintCommandsTest, PrintingToThePdfPrinterWritesTheChosenPages) {
     info.start("pdfinfo", {QString::fromStdString(Path("out.pdf"))});
     ASSERT_TRUE(info.waitForFinished(30000));
     const QByteArray infoText = info.readAllStandardOutput();
-    EXPECT_TRUE(QString::fromUtf8(infoText).contains(QRegularExpression("Pages:\\s+2\\n"))) << infoText.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(infoText).contains(QRegularExpression("Pages:\\s+2\\n")))
+        << infoText.toStdString();
     QProcess text;
     text.start("pdftotext", {QString::fromStdString(Path("out.pdf")), "-"});
     ASSERT_TRUE(text.waitForFinished(30000));
@@ -255,7 +278,8 @@ TEST_F(PrintCommandsTest, APdfFileChosenInThePrintDialogIsNotAskedAgain) {
     form->Print1->trigger();
     ASSERT_EQ(dialogs->Shown(test::skPrint).size(), 1u);
     // The proposal is the document's name with the PDF extension.
-    EXPECT_EQ(dialogs->Shown(test::skPrint)[0].FileName, std::string(KVD_SOURCE_DIR) + "/examples/welcome.pdf");
+    EXPECT_EQ(dialogs->Shown(test::skPrint)[0].FileName,
+              std::string(KVD_SOURCE_DIR) + "/examples/welcome.pdf");
     EXPECT_TRUE(dialogs->Shown(test::skSave).empty());
     EXPECT_TRUE(dialogs->Messages().empty());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("chosen.pdf"))));
@@ -270,6 +294,116 @@ TEST_F(PrintCommandsTest, CancellingThePdfFileChoicePrintsNothing) {
     form->Print1->trigger();
     EXPECT_EQ(std::count(StatusTexts.begin(), StatusTexts.end(), "Starting..."), 0);
     EXPECT_TRUE(dialogs->Messages().empty());
+}
+
+// Esc while pagination reports its progress: it stops between pages; the preview is paginated again when
+// it is next shown.
+TEST_F(PrintCommandsTest, EscStopsPaginationBetweenPages) {
+    const std::string file = WriteDocument("long.kvd", {}, 400);
+    QObject::connect(form.get(), &TForm1::statusPanelTextSet, [&](int Index, const QString& Text) {
+        // Pressed by the user while page 2 is being made (queued like real input).
+        if (Index == 1 && Text == "Formatting (2)")
+            QCoreApplication::postEvent(form->ZovaVave1Window,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    Open(file);
+    EXPECT_EQ(PagesCount(), 0);
+    EXPECT_FALSE(form->RVPrint1.Ready());
+    EXPECT_FALSE(form->PreviewReady());
+    EXPECT_TRUE(std::find(StatusTexts.begin(), StatusTexts.end(), "Formatting (3)") == StatusTexts.end());
+    EXPECT_TRUE(std::find(StatusTexts.begin(), StatusTexts.end(), "Formatting cancelled") !=
+                StatusTexts.end());
+    // The document itself is shown and can be paginated again.
+    EXPECT_GT(form->ZovaVave1.ItemCount(), 0);
+    QObject::disconnect(form.get(), &TForm1::statusPanelTextSet, nullptr, nullptr);
+    SwitchToPage(1);
+    EXPECT_GE(PagesCount(), 3);
+    EXPECT_EQ(form->StatusPanelText(1).toStdString(), "Page 1 of " + std::to_string(PagesCount()));
+}
+
+// Esc while printing to the PDF printer: the job stops and no PDF is written, not even a partial one.
+TEST_F(PrintCommandsTest, EscStopsPrintingAndLeavesNoPdf) {
+    TPrinterScope scope(std::make_unique<qt::TQtPdfPrinter>());
+    Open(WriteDocument("long.kvd", {}, 400));
+    ASSERT_GE(PagesCount(), 3);
+    QObject::connect(form.get(), &TForm1::statusPanelTextSet, [&](int Index, const QString& Text) {
+        if (Index == 1 && Text == "Printing (2)")
+            QCoreApplication::postEvent(form->ZovaVave1Window,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    dialogs->QueuePrint(prAllPages);
+    dialogs->QueueSave(Path("out.pdf"));
+    StatusTexts.clear();
+    form->Print1->trigger();
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("out.pdf"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"long.kvd"}) << "no temporary file stays";
+    EXPECT_TRUE(std::find(StatusTexts.begin(), StatusTexts.end(), "Printing (3)") == StatusTexts.end());
+    EXPECT_EQ(form->StatusPanelText(1), "Printing cancelled");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Other input during the job was not kept for later, and the window answers again.
+    QObject::disconnect(form.get(), &TForm1::statusPanelTextSet, nullptr, nullptr);
+    dialogs->QueuePrint(prPageNums, 1, 1);
+    dialogs->QueueSave(Path("out.pdf"));
+    form->Print1->trigger();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("out.pdf"))));
+}
+
+// Page turning in the preview: keys and the wheel go on to the next or previous page at a page's edge.
+TEST_F(PrintCommandsTest, PreviewKeysAndWheelTurnPagesAtThePageEdges) {
+    Open(WriteDocument("long.kvd", {}, 400));
+    const int pages = PagesCount();
+    ASSERT_GE(pages, 3);
+    SwitchToPage(1);
+    QWidget* preview = form->RVPrintPreview1Window;
+    auto page = [&] { return form->RVPrintPreview1.PageNo(); };
+    auto expectPage = [&](int P) {
+        EXPECT_EQ(page(), P);
+        EXPECT_EQ(form->ScrollBar1->value(), P);
+        EXPECT_EQ(form->StatusPanelText(1).toStdString(),
+                  "Page " + std::to_string(P) + " of " + std::to_string(pages));
+    };
+    auto wheel = [&](int Delta) {
+        QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->findChild<QAbstractScrollArea*>("RVPrintPreview1")->viewport(), &e);
+    };
+    // The whole page is shown: every PageDown/PageUp turns.
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    expectPage(2);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    expectPage(1);
+    QTest::keyClick(preview, Qt::Key_PageUp);  // no page before the first
+    expectPage(1);
+    QTest::keyClick(preview, Qt::Key_End);
+    expectPage(pages);
+    QTest::keyClick(preview, Qt::Key_PageDown);  // none after the last
+    expectPage(pages);
+    QTest::keyClick(preview, Qt::Key_Home);
+    expectPage(1);
+    wheel(-120);
+    expectPage(2);
+    wheel(-60);  // half a notch at the edge turns nothing yet
+    expectPage(2);
+    wheel(-60);
+    expectPage(3);
+    wheel(120);
+    expectPage(2);
+
+    // Zoomed in, the page is taller than the window: the keys scroll it first, then turn at its bottom.
+    form->RVPrintPreview1.SetZoomMode(rvzmFixed);
+    form->RVPrintPreview1.SetZoomPercent(300);
+    ASSERT_GT(form->RVPrintPreview1.AreaHeight(), form->RVPrintPreview1.VPage());
+    form->RVPrintPreview1.SetVPos(0, true);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(page(), 2);
+    EXPECT_GT(form->RVPrintPreview1.VPos(), 0);
+    for (int i = 0; i < 100 && page() == 2; ++i) QTest::keyClick(preview, Qt::Key_PageDown);
+    expectPage(3);
+    EXPECT_EQ(form->RVPrintPreview1.VPos(), 0) << "the next page shows from its top";
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    expectPage(2);
+    EXPECT_GT(form->RVPrintPreview1.VPos(), 0) << "the previous page shows from its bottom";
 }
 
 }  // namespace

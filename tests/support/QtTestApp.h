@@ -5,6 +5,8 @@
 // so no suite meets a plainer application object made by another one and skips.
 // Header-only: the support library links no Qt; the test programs that include this link kvd_platform_qt.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +35,10 @@ inline QApplication& QtTestApp() {
         kvd::SetApplicationTitle(kTestApplicationTitle);
         kvd::qt::InstallQtCanvasSupport();
         kvd::qt::InstallQtControlPeers();
+        // The viewer's settings (recent files, window geometry) go to a folder of this test run, never the
+        // user's.
+        static QTemporaryDir settingsDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         return a;
     }();
     return *app;
