@@ -231,12 +231,14 @@ public:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;
+    // Tab / Ctrl+Tab move through the embedded controls, Enter activates the focused control item,
     // Ctrl+C / Ctrl+Insert copy, Ctrl+A selects all; other keys scroll.
     bool KeyDown(int Key, TShiftState Shift) override;
+    // The control keys (ZovaVaveControls.cpp); false when the key is not one of them.
+    bool ControlKeyDown(int Key, TShiftState Shift);
     void FocusIn(bool Backwards) override;
     void FocusOut() override;
     void FocusEntered(TFocusReason Reason) override;
-    bool KeyDown(int Key, TShiftState Shift) override;
     bool WantsKey(int Key, TShiftState Shift) override;
     bool ChildTabKey(TControl& Child, bool Backward, bool Ctrl) override;
     void TimerTick(int Id) override;

@@ -79,7 +79,7 @@ bool TCustomZovaVave::WantsKey(int Key, TShiftState Shift) {
     return TRVScroller::WantsKey(Key, Shift);
 }
 
-bool TCustomZovaVave::KeyDown(int Key, TShiftState Shift) {
+bool TCustomZovaVave::ControlKeyDown(int Key, TShiftState Shift) {
     if (Key == VK_TAB && !(Shift & ssAlt) && TabNavigationKey(Shift & ssCtrl)) {
         DoTabNavigation(Shift & ssShift, this);
         return true;
@@ -94,7 +94,7 @@ bool TCustomZovaVave::KeyDown(int Key, TShiftState Shift) {
         }
         return true;
     }
-    return TRVScroller::KeyDown(Key, Shift);
+    return false;
 }
 
 void TCustomZovaVave::FocusEntered(TFocusReason Reason) {

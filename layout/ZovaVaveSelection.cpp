@@ -286,6 +286,7 @@ void TCustomZovaVave::ScrollToRange(TRVSelPos Start, TRVSelPos End) {
 // --- Keys --------------------------------------------------------------------------------------------------
 
 bool TCustomZovaVave::KeyDown(int Key, TShiftState Shift) {
+    if (ControlKeyDown(Key, Shift)) return true;
     const bool ctrl = (Shift & ssCtrl) != 0, alt = (Shift & ssAlt) != 0;
     if (ctrl && !alt && (Key == 'C' || Key == VK_INSERT)) {
         CopyDef();

@@ -204,6 +204,9 @@ TEST_F(FormControlsTest, SavedControlBodiesReadBackWithAnIndependentReader) {
         const uint32_t len = uint8_t(bytes[at - 4]) | uint8_t(bytes[at - 3]) << 8 |
                              uint8_t(bytes[at - 2]) << 16 | uint32_t(uint8_t(bytes[at - 1])) << 24;
         ASSERT_LE(at + len, bytes.size());
+        // A table's own stream holds its cells as custom data, which a generic reader cannot decode; the
+        // controls inside the cells are checked as bodies of their own.
+        if (bytes.compare(at + 4, 11, "\x0ATRVTableSW") == 0) continue;
         const std::string in = Path("body.bin"), out = Path("body.txt");
         std::ofstream(in, std::ios::binary) << bytes.substr(at, len);
         const std::string cmd = "'" + tool.string() + "' '" + in + "' '" + out + "' >/dev/null 2>&1";
