@@ -238,6 +238,8 @@ void TForm1::DocumentLoaded(const std::string& FileName) {
         return;
     }
     ZovaVave1.Format();
+    // The view starts animations only on request; a viewer shows animated pictures moving.
+    ZovaVave1.StartAnimation();
     FPreviewReady = false;
     PreparePreview();
     SetCurrentPage(TabSheet1);

@@ -8,6 +8,7 @@
 #include "app/LinkOpener.h"
 #include "app/Unit1.h"
 #include "layout/RVRVData.h"
+#include "layout/RVTableLayout.h"
 #include "model/RVItem.h"
 #include "platform/CodePages.h"
 #include "platform/Dialogs.h"
@@ -16,30 +17,14 @@ namespace kvd::app {
 
 namespace {
 
-// The item of Parent that holds Child among its documents, or -1.
-int HolderItem(const TCustomRVData& Parent, const TCustomRVData* Child) {
-    std::vector<TCustomRVData*> docs;
-    for (int i = 0; i < Parent.ItemCount(); ++i) {
-        docs.clear();
-        Parent.GetItem(i)->GetSubDocuments(docs);
-        for (const TCustomRVData* d : docs)
-            if (d == Child) return i;
-    }
-    return -1;
-}
-
-// The document y (root coordinates) of a checkpoint of Data. A formatted container knows its origin; one
-// that is not formatted on its own (a cell laid out by its table) is placed at its table's top.
-int CheckpointDocumentY(TCustomRVData& Data, const TRVCPInfo* CP) {
-    if (auto* f = dynamic_cast<TCustomRVFormattedData*>(&Data); f && f->Formatted())
-        return f->GetOrigin().Y + f->GetCheckpointY(CP);
-    for (TCustomRVData* child = &Data; TCustomRVData* parent = child->GetParentData(); child = parent) {
-        auto* f = dynamic_cast<TCustomRVFormattedData*>(parent);
-        if (!f || !f->Formatted()) continue;
-        const int item = HolderItem(*parent, child);
-        if (item >= 0) return f->GetOrigin().Y + f->GetItemY(item);
-    }
-    return 0;
+// The document y of the checkpoint on item ItemNo of Data (-1: the one after the last item, at the end):
+// the view's own items, or a table cell's items where the cell's document stands in the view. A cell not
+// shown has no place: the top of the document.
+int CheckpointDocumentY(TCustomZovaVave& View, TCustomRVData& Data, int ItemNo) {
+    TCustomRVFormattedData* doc = &View.RVData();
+    if (&Data != doc) doc = View.RVData().CellDocuments.Find(&Data);
+    if (!doc || !doc->Formatted()) return 0;
+    return doc->GetOrigin().Y + (ItemNo < 0 ? doc->DocumentHeight : doc->GetItemY(ItemNo));
 }
 
 }  // namespace
@@ -109,7 +94,7 @@ bool TForm1::FindCheckpointInData(TCustomRVData* RVData, TCustomZovaVave& View, 
     std::vector<TCustomRVData*> docs;
     for (int i = 0; i < RVData->ItemCount(); ++i) {
         if (const TRVCPInfo* cp = RVData->GetItemCheckpoint(i); cp && cp->Name == Name) {
-            View.ScrollTo(CheckpointDocumentY(*RVData, cp));
+            View.ScrollTo(CheckpointDocumentY(View, *RVData, i));
             return true;
         }
         if (RVData->GetItemStyleNo(i) != rvikTable) continue;
@@ -121,7 +106,7 @@ bool TForm1::FindCheckpointInData(TCustomRVData* RVData, TCustomZovaVave& View, 
     }
     // The checkpoint after the last item (the end of the document or cell).
     if (const TRVCPInfo* cp = RVData->PendingCheckpoint(); cp && cp->Name == Name) {
-        View.ScrollTo(CheckpointDocumentY(*RVData, cp));
+        View.ScrollTo(CheckpointDocumentY(View, *RVData, -1));
         return true;
     }
     return false;

@@ -25,6 +25,8 @@
 
 namespace kvd {
 
+class TRVControlItemInfo;
+
 // Behaviour flags of the host (ViewFlags, read through TCustomRVData::GetFlags()).
 using TRVFlags = uint32_t;
 constexpr TRVFlags rvflCollectJumps = 1u << 0;
@@ -146,6 +148,11 @@ public:
     // The leader of the tab stop a tab's draw item reached, for a container that shares its items (it may
     // not write the leader into the item); the default keeps nothing.
     virtual void TabLeaderPlaced(int DrawItemNo, const std::string& Leader) {}
+    // Printing containers: the colour mode of the job, and drawing a control item as an image of itself
+    // with its top-left at X, Y (device pixels). Documents inside the printed one (table cells) reach
+    // them through their root.
+    virtual TRVColorMode PrintColorMode() const { return rvcmColor; }
+    virtual void PrintControlItem(TCanvas& /*Canvas*/, TRVControlItemInfo& /*Item*/, int /*X*/, int /*Y*/) {}
 
     // Formatting. Canvas nullptr = GetFormatCanvas(). Depth 0 for callers.
     void FormatDocument(const TRVFormatOptions& Options, TCanvas* Canvas = nullptr, int Depth = 0);
@@ -192,6 +199,8 @@ protected:
     // Minimal content width in screen pixels (the widest unbreakable piece plus its indents).
     int CalculateMinContentWidth();
     int ItemMinWidth(int ItemNo);
+    // The jump records, for containers that add those of documents they hold (the view's table cells).
+    std::vector<TRVJumpInfo>& MutableJumps() { return FJumps; }
 
 private:
     friend class TRVFormatter;

@@ -1,5 +1,6 @@
 #include "layout/RVCtrlData.h"
 
+#include "layout/RVTableLayout.h"
 #include "model/RVItem.h"
 
 namespace kvd {
@@ -19,22 +20,14 @@ void CollectControlItems(const TCustomRVData& Data, int RootItemNo, std::vector<
     }
 }
 
-// Moves the controls of one formatted container whose document origin is Origin.
+// Moves the controls of one formatted container whose content starts at Origin in the view's document.
 void PlaceItems(TCustomRVFormattedData& Data, TPoint Origin, int HPos, int VPos) {
     const TRVDrawLines& d = Data.DrawItems();
-    std::vector<TCustomRVData*> subDocs;
     for (int i = 0; i < d.Count(); ++i) {
         TCustomRVItemInfo* item = Data.GetItem(d[i].ItemNo);
-        if (item->StyleNo >= 0) continue;
-        if (auto* rect = dynamic_cast<TRVNonTextItemInfo*>(item))
-            rect->MovingToPosition(Origin.X + d[i].Left - HPos, Origin.Y + d[i].Top - VPos);
-        // Only the first draw item of an item holds its sub-documents' places.
-        if (i > 0 && d[i - 1].ItemNo == d[i].ItemNo) continue;
-        subDocs.clear();
-        item->GetSubDocuments(subDocs);
-        for (TCustomRVData* doc : subDocs)
-            if (auto* f = dynamic_cast<TCustomRVFormattedData*>(doc))
-                PlaceItems(*f, f->GetOrigin(), HPos, VPos);
+        if (item->StyleNo < 0)
+            if (auto* rect = dynamic_cast<TRVNonTextItemInfo*>(item))
+                rect->MovingToPosition(Origin.X + d[i].Left - HPos, Origin.Y + d[i].Top - VPos);
     }
 }
 
@@ -49,6 +42,11 @@ void TRVControlData::ItemsFormatted(int LastItem) {
     };
     if (!stillThere(FocusedItem)) FocusedItem = {};
     if (!stillThere(SelectedItem)) SelectedItem = {};
+    // A printing copy shares the view's items and tables; the cells' screen documents are the view's.
+    if (!SharesItems()) {
+        std::erase_if(MutableJumps(), [this](const TRVJumpInfo& j) { return j.RVData && j.RVData != this; });
+        CellDocuments.Locate(*this, MutableJumps());
+    }
     PlaceControls();
 }
 
@@ -56,7 +54,9 @@ void TRVControlData::PlaceControls() {
     if (GetFlags() & rvflNoControlPlacement) return;
     const TWinControl* parent = GetParentControl();
     if (!parent || parent->Controls().empty()) return;
-    PlaceItems(*this, {0, 0}, ControlHPos(), ControlVPos());
+    PlaceItems(*this, GetOrigin(), ControlHPos(), ControlVPos());
+    for (TRVTableCellFormattedData* doc : CellDocuments.Docs())
+        PlaceItems(*doc, doc->GetOrigin(), ControlHPos(), ControlVPos());
 }
 
 std::vector<TRVControlItemRef> TRVControlData::ControlItems() const {

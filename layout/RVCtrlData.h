@@ -2,11 +2,12 @@
 // TRVControlData: the embedded controls of a formatted document. It places them after every layout pass
 // (Left, Tag = y in the window, Top = Tag within -10000..10000), keeps the item whose control has the
 // keyboard focus, orders the focusable controls for Tab navigation and finds the item of a control. Items
-// with documents of their own (table cells) are walked through TCustomRVItemInfo::GetSubDocuments, so
-// controls inside them are placed and navigated like the others.
+// with documents of their own (table cells) are walked through TCustomRVItemInfo::GetSubDocuments for Tab
+// order, and placed through the cells' screen documents (CellDocuments), like the others.
 #include <vector>
 
 #include "layout/CRVFData.h"
+#include "layout/RVCellDocuments.h"
 
 namespace kvd {
 
@@ -49,6 +50,8 @@ public:
     TRVControlItemRef FocusedItem;
     // The item SelectControl selected as a whole (offset 0 to 1 of that item); reset with the draw items.
     TRVControlItemRef SelectedItem;
+    // The screen documents of the table cells this document shows, located after every pass.
+    TRVCellDocuments CellDocuments;
 
 protected:
     void ItemsFormatted(int LastItem) override;

@@ -569,15 +569,13 @@ TSize TTableFormatter::Format(int AvailWidth, bool Force) {
 
 // Jump numbers continue through the cells in document order: each cell's jumps are renumbered after the
 // jumps of the container before it.
-void NumberCellJumps(TRVTableItemInfo& T, TRVTableLayoutRun& Run, TCustomRVFormattedData& Parent) {
+// Reserves the parent's jump numbers for the cells' jumps. The items keep their cell-local numbers, so a
+// table whose cells were not formatted again in this pass (its width did not change) is numbered the same.
+void NumberCellJumps(TRVTableLayoutRun& Run, TCustomRVFormattedData& Parent) {
     if (Run.Printing) return;
     for (auto& d : Run.Docs) {
         if (!d) continue;
-        const int base = Parent.NextJumpNo;
-        for (int i = 0; i < d->ItemCount(); ++i) {
-            TCustomRVItemInfo* it = d->GetItem(i);
-            if (it->JumpID >= 0 && it->IsJump(Parent.GetRVStyle())) it->JumpID += base;
-        }
+        d->RelativeJumpBase = Parent.NextJumpNo;
         Parent.NextJumpNo += d->NextJumpNo;
     }
 }
@@ -630,7 +628,7 @@ TSize RVFormatTable(TRVTableItemInfo& Table, TCustomRVFormattedData& Parent, int
             cell.Height = b.Height;
         });
         Table.ClearChanged();
-        NumberCellJumps(Table, run, Parent);
+        NumberCellJumps(run, Parent);
     } else {
         // Printing: the parts start over for each pagination.
         run.Parts.clear();

@@ -44,8 +44,15 @@ public:
     // Minimal content width (device pixels), measured exactly.
     int MinContentWidth();
     int ContentHeight() const { return DocumentHeight; }
-    // Where the content's top-left is in the parent container (jump records use it).
+    // Where the content's top-left is in the view's document (set after each pass of the view, see
+    // layout/RVCellDocuments.h).
     void SetOrigin(TPoint P) { FOrigin = P; }
+
+    // The cell's jumps are numbered from 0 when it is formatted and its items keep those numbers. The
+    // table reserves a block of the parent's numbers for them: RelativeJumpBase is the first of the block
+    // in the parent's numbering, JumpBase the same number in the view's (root) numbering.
+    int RelativeJumpBase = 0;
+    int JumpBase = 0;
 
 private:
     TRVTableCellData* FCell;

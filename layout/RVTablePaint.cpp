@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "layout/RVRVData.h"
 #include "layout/RVTableLayout.h"
 #include "platform/MulDiv.h"
 
@@ -447,6 +448,13 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         style.DrawParagraphBackground(Cv, paraNo, cr, P.ColorMode, P.Printing ? &res : nullptr);
         style.DrawParagraphBorder(paraNo, cr, Cv, P.ColorMode, P.Printing ? &res : nullptr);
     }
+    // On screen, a cell's link under the mouse and the control item selected as a whole are drawn as in
+    // the view's own document.
+    const auto* view = P.Printing ? nullptr : dynamic_cast<const VAdudUrevRVData*>(Doc.GetRootData());
+    auto hovered = [&](const TCustomRVItemInfo& Item) {
+        return view && view->HoverTracking && view->HoverRVData == &Doc && Item.IsJump(&style) &&
+               Item.JumpID >= 0 && Item.JumpID + Doc.JumpBase == view->HoverJumpID;
+    };
     int cachedItem = -1;
     std::u16string displayText, storedText;
     for (int i = 0; i < d.Count(); ++i) {
@@ -459,7 +467,14 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
             if (item->GetBoolValue(rvbpFullWidth)) {
                 item->PaintFullWidth(x, textRight, y, Cv, 0, style, P.Printing, P.Printing ? &dev : nullptr);
             } else if (!P.Printing) {
-                item->Paint(x, y, Cv, 0, style);
+                TRVItemDrawStates state = hovered(*item) ? rvidsHover : 0;
+                if (view && view->SelectedItem.Data == &Doc.Cell() && view->SelectedItem.ItemNo == di.ItemNo)
+                    state |= rvidsSelected;
+                item->Paint(x, y, Cv, state, style);
+            } else if (auto* control = dynamic_cast<TRVControlItemInfo*>(item);
+                       control && control->GetBoolValueEx(rvbpPrintToBMP, &style)) {
+                if (auto* job = dynamic_cast<TCustomRVFormattedData*>(Doc.GetRootData()))
+                    job->PrintControlItem(Cv, *control, x, y);
             } else if (TGraphic* picture = item->AsImage(); picture && !picture->Empty()) {
                 const int sp = item->GetBorderWidth();
                 const TRect r = Rect(x + sc.ScaleX(sp), y + sc.ScaleY(sp),
@@ -485,9 +500,10 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         style.DrawingRVData = &Doc;
         style.DrawingItemNo = di.ItemNo;
         style.DrawingDrawItem = &di;
-        style.ApplyColors(Cv, styleNo, 0, P.Printing, P.ColorMode);
+        const TRVTextDrawStates state = hovered(*item) ? rvtsHover : 0;
+        style.ApplyColors(Cv, styleNo, state, P.Printing, P.ColorMode);
         if (P.Printing) style.DrawTextBack(Cv, styleNo, x, y, di.Width, di.Height, 0);
-        style.DrawStyledText(text, Cv, styleNo, di.JustifyExtra, x, y, di.Width, di.Height, 0, P.Printing,
+        style.DrawStyledText(text, Cv, styleNo, di.JustifyExtra, x, y, di.Width, di.Height, state, P.Printing,
                              P.Printing && P.Preview, P.ColorMode, dir);
         style.DrawingRVData = nullptr;
         style.DrawingItemNo = -1;

@@ -113,6 +113,10 @@ void PaintTableHook(TRVTableItemInfo& Table, int Left, int /*Right*/, int Top, T
     if (!run) return;
     TRVTablePaintParams p;
     p.Printing = Printing;
+    // A printed table takes the job's colour mode from the container it is printed in.
+    if (Printing && run->Parent)
+        if (auto* job = dynamic_cast<TCustomRVFormattedData*>(run->Parent->GetRootData()))
+            p.ColorMode = job->PrintColorMode();
     RVPaintTable(Table, *run, Left, Top, Canvas, Style, p);
 }
 

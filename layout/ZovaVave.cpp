@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/RVRVData.h"
+#include "layout/RVTableLayout.h"
 #include "layout/TabLeader.h"
 #include "platform/Canvas.h"
 #include "platform/CodePages.h"
@@ -71,6 +72,7 @@ void TCustomZovaVave::ClearTemporal() {
     FRVData->ClearDrawItems();
     FRVData->FocusedItem = {};
     FRVData->SelectedItem = {};
+    FRVData->CellDocuments.Clear();
     FLastReportedCP = nullptr;
     // Hover, press and selection refer to items that are going.
     FRVData->ResetHoverState();
@@ -770,20 +772,26 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
     if (RVHas(opts, rvoShowCheckpoints) && data.PendingCheckpoint())
         style.DrawCheckpointMark(Canvas, LeftMargin - dx, data.DocumentHeight - dy, -1, dx,
                                  data.PendingCheckpoint()->RaiseEvent, this);
-    // The focus frame around the control item that got the focus by Tab, one pixel outside its box.
+    // The focus frame around the control item that got the focus by Tab, one pixel outside its box; a
+    // control in a table cell is framed where the cell's document stands.
     const TRVControlItemRef& f = data.FocusedItem;
-    if (f.Data == &data && f.ItemNo < data.ItemCount()) {
-        auto* ci = dynamic_cast<TRVControlItemInfo*>(data.GetItem(f.ItemNo));
+    TCustomRVFormattedData* frameDoc =
+        f.Data == &data ? static_cast<TCustomRVFormattedData*>(&data) : data.CellDocuments.Find(f.Data);
+    if (frameDoc && f.ItemNo < frameDoc->ItemCount()) {
+        auto* ci = dynamic_cast<TRVControlItemInfo*>(frameDoc->GetItem(f.ItemNo));
         if (ci && ci->Control() && ci->Control()->Focused()) {
             TCanvasFont font = Canvas.Font();
             font.Color = clBlack;
             Canvas.SetFont(font);
             Canvas.Brush().Style = bsSolid;
-            for (int i = first; i <= last; ++i)
-                if (d[i].ItemNo == f.ItemNo)
-                    Canvas.DrawFocusRect(Rect(d[i].Left - 1 - dx, d[i].Top - 1 - dy,
-                                              d[i].Left + d[i].Width + 1 - dx,
-                                              d[i].Top + d[i].Height + 1 - dy));
+            const TPoint o = frameDoc->GetOrigin();
+            const TRVDrawLines& fd = frameDoc->DrawItems();
+            const bool root = frameDoc == &data;  // only the visible lines of the view's own items
+            for (int i = root ? first : 0; i <= (root ? last : fd.Count() - 1); ++i)
+                if (fd[i].ItemNo == f.ItemNo)
+                    Canvas.DrawFocusRect(Rect(o.X + fd[i].Left - 1 - dx, o.Y + fd[i].Top - 1 - dy,
+                                              o.X + fd[i].Left + fd[i].Width + 1 - dx,
+                                              o.Y + fd[i].Top + fd[i].Height + 1 - dy));
         }
     }
 }

@@ -453,7 +453,7 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
             }
             auto* control = dynamic_cast<TRVControlItemInfo*>(item);
             if (control && control->GetBoolValueEx(rvbpPrintToBMP, style)) {
-                DrawControl(Canvas, i, x, y);
+                PrintControlItem(Canvas, *control, x, y);
             } else if (item->GetBoolValue(rvbpFullWidth)) {
                 item->PaintFullWidth(x, textRight + dx, y, Canvas, 0, *style, true, &devX);
             } else if (TGraphic* picture = item->AsImage(); picture && !picture->Empty()) {
@@ -511,9 +511,13 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
     if (print.OnPagePostpaint) print.OnPagePostpaint(&print, PageNo, Canvas, Preview, pageRect, printArea);
 }
 
-void TCustomMainPtblRVData::DrawControl(TCanvas& Canvas, int DrawItemNo, int X, int Y) {
-    const TRVDrawLineInfo& di = DrawItems()[DrawItemNo];
-    auto* item = static_cast<TRVControlItemInfo*>(GetItem(di.ItemNo));
+TRVColorMode TCustomMainPtblRVData::PrintColorMode() const {
+    const TCustomRVPrint* print = PrintableRV().RVPrint();
+    return print ? print->ColorMode : rvcmColor;
+}
+
+void TCustomMainPtblRVData::PrintControlItem(TCanvas& Canvas, TRVControlItemInfo& Item, int X, int Y) {
+    TRVControlItemInfo* item = &Item;
     TControl* control = item->Control();
     if (!item->Visible() || !control) return;
     TCustomPrintableRV& rv = PrintableRV();

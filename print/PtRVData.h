@@ -128,7 +128,8 @@ private:
     int ChooseBreak(int D, int PageFirst);
     void StartPage(int DrawItemNo, int StartY, int StartPart, int PartOffset);
     void DrawBackground(TCanvas& Canvas, const TRect& PrintArea);
-    void DrawControl(TCanvas& Canvas, int DrawItemNo, int X, int Y);
+    void PrintControlItem(TCanvas& Canvas, TRVControlItemInfo& Item, int X, int Y) override;
+    TRVColorMode PrintColorMode() const override;
 };
 
 class TPrintableRVData : public TCustomMainPtblRVData {

@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <algorithm>
 
 #include "app/LinkOpener.h"
 #include "app/Unit1.h"
 #include "layout/RVRVData.h"
+#include "layout/RVTableLayout.h"
 #include "model/RVTable.h"
 #include "platform/Clipboard.h"
 #include "platform/CodePages.h"
@@ -154,30 +156,95 @@ TEST_F(LinksTest, AHashLinkReachesTheCheckpointAfterTheLastItem) {
     EXPECT_EQ(form->ZovaVave1.VPos(), form->ZovaVave1.AreaHeight() - form->ZovaVave1.VPage());
 }
 
-TEST_F(LinksTest, AHashLinkFindsACheckpointInANestedTableCellDepthFirst) {
+// An outer 2 x 2 table after Filler lines; its second row's first cell holds, below 30 lines of its own,
+// a 1 x 1 table whose cell is returned (the deepest cell, far below the outer table's top).
+TRVTableCellData* NestedCell(LinksTest* T, VAdudUrevRVData& Data, TRVTableItemInfo*& Outer) {
+    auto outer = std::make_unique<TRVTableItemInfo>(2, 2, &Data);
+    Outer = outer.get();
+    Data.AppendItem("", std::move(outer));
+    Outer->Cells(0, 0)->AppendText("top left", 0, 0, TRVTag());
+    TRVTableCellData* host = Outer->Cells(1, 0);
+    for (int i = 0; i < 30; ++i) host->AppendText("cell line " + std::to_string(i), 0, 0, TRVTag());
+    auto inner = std::make_unique<TRVTableItemInfo>(1, 1, host);
+    TRVTableCellData* deep = inner->Cells(0, 0);
+    host->AppendItem("", std::move(inner));
+    return deep;
+}
+
+TEST_F(LinksTest, AHashLinkScrollsToACheckpointInANestedTableCell) {
     Link("into the table", "#cell");
     for (int i = 0; i < 80; ++i) Text("filler line " + std::to_string(i));
-    auto outer = std::make_unique<TRVTableItemInfo>(2, 2, &Data());
-    TRVTableItemInfo* table = outer.get();
-    Data().AppendItem("", std::move(outer));
-    // In the second row's first cell, a table whose cell holds the checkpoint.
-    TRVTableCellData* host = table->Cells(1, 0);
-    auto inner = std::make_unique<TRVTableItemInfo>(1, 1, host);
-    inner->Cells(0, 0)->SetPendingCheckpoint("cell", false, TRVTag());
-    inner->Cells(0, 0)->AppendText("deep", 0, 0, TRVTag());
-    host->AppendItem("", std::move(inner));
+    TRVTableItemInfo* table = nullptr;
+    TRVTableCellData* deep = NestedCell(this, Data(), table);
+    deep->AppendText("before", 0, 0, TRVTag());
+    deep->SetPendingCheckpoint("cell", false, TRVTag());
+    deep->AppendText("deep", 0, 0, TRVTag());
     for (int i = 0; i < 80; ++i) Text("after " + std::to_string(i));
     Show();
-    ASSERT_TRUE(form->FindCheckpointInData(&Data(), form->ZovaVave1, "cell"));
     form->ZovaVave1.ScrollTo(0);
     Click(JumpPoint(JumpOfItem(0)));
-    // The view scrolls to the cell's place: the table's top (cells are placed by their table).
-    const int tableY = Data().GetItemY(81);
-    EXPECT_LE(Top(), tableY);
-    EXPECT_GT(Top() + form->ZovaVave1.ScrollStep(), tableY);
-    // A checkpoint of the same name earlier in the main text wins.
-    form->ZovaVave1.ScrollTo(0);
+    // The view scrolls to the line of "deep", 30 lines and more below the table's top.
+    const TRVTableCellFormattedData* doc = Data().CellDocuments.Find(deep);
+    ASSERT_NE(doc, nullptr);
+    int deepItem = 0;  // a new cell starts with an empty line of its own
+    while (deepItem < deep->ItemCount() && !deep->GetItemCheckpoint(deepItem)) ++deepItem;
+    ASSERT_LT(deepItem, deep->ItemCount());
+    const int deepY = doc->GetOrigin().Y + doc->GetItemY(deepItem);
+    EXPECT_GT(deepY, Data().GetItemY(81) + 300);
+    EXPECT_LE(Top(), deepY);
+    EXPECT_GT(Top() + form->ZovaVave1.ScrollStep(), deepY);
+    // The name is matched with its case.
     EXPECT_FALSE(form->FindCheckpointInData(&Data(), form->ZovaVave1, "Cell"));
+}
+
+TEST_F(LinksTest, ALinkInANestedTableCellLightsUpShowsItsTargetAndOpens) {
+    Link("a link before the table", "https://example.org/before");
+    TRVTableItemInfo* table = nullptr;
+    TRVTableCellData* deep = NestedCell(this, Data(), table);
+    deep->AppendText("deep link", linkStyle, 0, TRVTag::FromString("https://example.org/deep"));
+    table->Cells(0, 1)->AppendText("side link", linkStyle, 0, TRVTag::FromString("https://example.org/side"));
+    Link("a link after the table", "https://example.org/after");
+    Show();
+    const TRVTableCellFormattedData* doc = Data().CellDocuments.Find(deep);
+    ASSERT_NE(doc, nullptr);
+    const TRVJumpInfo* deepJump = nullptr;
+    for (const TRVJumpInfo& j : Data().Jumps())
+        if (j.RVData == doc) deepJump = &j;
+    ASSERT_NE(deepJump, nullptr);
+    form->ZovaVave1.ScrollTo(deepJump->Y - 40);
+    QCoreApplication::processEvents();
+    const QPoint p(deepJump->Left - form->ZovaVave1.HPos() + deepJump->Width / 2,
+                   deepJump->Y - Top() + deepJump->Height / 2);
+    QTest::mouseMove(Viewport(), p);
+    EXPECT_EQ(Panel1(), "https://example.org/deep");
+    EXPECT_EQ(Viewport()->cursor().shape(), Qt::PointingHandCursor);
+    // Drawn in the sheet's hover colour where the cell's document stands.
+    const QImage shot = Viewport()->grab().toImage();
+    int red = 0;
+    for (int y = deepJump->Y - Top(); y < deepJump->Y - Top() + deepJump->Height; ++y)
+        for (int x = deepJump->Left; x < deepJump->Left + deepJump->Width; ++x) {
+            const QColor c = shot.pixelColor(x - form->ZovaVave1.HPos(), y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++red;
+        }
+    EXPECT_GT(red, 10);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString().toStdString(), "https://example.org/deep");
+
+    // Every link has its own number, in document order, the cells' between the text's.
+    std::vector<std::string> targets;
+    std::vector<int> ids;
+    for (const TRVJumpInfo& j : Data().Jumps()) ids.push_back(j.JumpID);
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids) targets.push_back(form->JumpTarget(id + form->ZovaVave1.FirstJumpNo()));
+    EXPECT_EQ(targets, (std::vector<std::string>{"https://example.org/before", "https://example.org/side",
+                                                 "https://example.org/deep", "https://example.org/after"}));
+    // Formatting again (the table's cells keep their layout) numbers them the same.
+    form->ZovaVave1.Format();
+    std::vector<int> again;
+    for (const TRVJumpInfo& j : Data().Jumps()) again.push_back(j.JumpID);
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, ids);
 }
 
 TEST_F(LinksTest, ThreeHundredLinksHoverAndClickCorrectlyAfterScrolling) {

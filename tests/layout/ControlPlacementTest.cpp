@@ -1,12 +1,14 @@
 // Embedded controls in the view: placement after formatting with the parking of far controls, moving with
-// the scroll position, hidden items, no placement for printing containers, controls inside an item's own
-// documents (as table cells hold them), selecting a control's item, Tab navigation in document order and
+// the scroll position, hidden items, no placement for printing containers, controls inside
+// table cells, selecting a control's item, Tab navigation in document order and
 // out of the view, and the item index control actions report.
 #include <gtest/gtest.h>
 
 #include "layout/RVRVData.h"
+#include "layout/RVTableLayout.h"
 #include "layout/ZovaVave.h"
 #include "model/RVItem.h"
+#include "model/RVTable.h"
 #include "tests/layout/ViewTestPeer.h"
 #include "tests/support/TestCanvas.h"
 
@@ -65,37 +67,6 @@ public:
     }
     bool FormHasOtherControls = true;
     std::vector<std::string> Outside;
-};
-
-// A formatted document inside an item, at a fixed place of the main document (as a table cell is).
-class TInnerData : public TCustomRVFormattedData, public TRVFormatHost {
-public:
-    TInnerData(TCustomRVData& Parent, TCanvas& Canvas, TPoint Origin)
-        : FParent(Parent), FCanvas(Canvas), FOrigin(Origin) {
-        SetFormatHost(this);
-    }
-    TCustomRVData* GetParentData() const override { return &FParent; }
-    TCustomRVData* GetRootData() override { return FParent.GetRootData(); }
-    TPoint GetOrigin() const override { return FOrigin; }
-    TRVStyle* GetRVStyle() const override { return FParent.GetRVStyle(); }
-    TCanvas* FormatCanvas() override { return &FCanvas; }
-    int ClientWidth() const override { return 200; }
-    int ClientHeight() const override { return 100; }
-
-private:
-    TCustomRVData& FParent;
-    TCanvas& FCanvas;
-    TPoint FOrigin;
-};
-
-// An item that holds one inner document: 200 x 60 pixels on a line of its own.
-class TBoxItem : public TRVFullLineItemInfo {
-public:
-    explicit TBoxItem(std::unique_ptr<TInnerData> Inner) : Inner(std::move(Inner)) { StyleNo = -60; }
-    void GetSubDocuments(std::vector<TCustomRVData*>& Docs) const override { Docs.push_back(Inner.get()); }
-    int GetWidth(const TRVStyle*) const override { return 200; }
-    int GetHeight(const TRVStyle*) const override { return 60; }
-    std::unique_ptr<TInnerData> Inner;
 };
 
 class ControlPlacement : public ::testing::Test {
@@ -196,25 +167,49 @@ TEST_F(ControlPlacement, HiddenItemKeepsItsControlHiddenAndPrintingContainersPla
     EXPECT_EQ(shown->Top(), 8);
 }
 
-TEST_F(ControlPlacement, ControlsOfAnItemsOwnDocumentArePlacedSelectedAndReportedWithTheOuterIndex) {
+TEST_F(ControlPlacement, ControlsInTableCellsArePlacedInTheirCellsSelectedAndReportedWithTheTableIndex) {
     Text(2);
-    auto inner = std::make_unique<TInnerData>(View.RVData(), Canvas, TPoint{40, 300});
-    TInnerData* cell = inner.get();
-    auto box = std::make_unique<TBoxItem>(std::move(inner));
-    box->ParaNo = 0;
-    View.RVData().AppendItem("", std::move(box));
-    TTestEdit* inside = Edit("Inside", cell);
-    cell->Format();
+    auto outer = std::make_unique<TRVTableItemInfo>(2, 2, &View.RVData());
+    TRVTableItemInfo* table = outer.get();
+    View.RVData().AppendItem("", std::move(outer));
+    for (int i = 0; i < 4; ++i) table->Cells(0, 1)->AppendText("tall " + std::to_string(i), 0, 0, TRVTag());
+    TTestEdit* inCell = Edit("InCell", table->Cells(1, 1));
+    // A table inside the first cell of the second row, whose only cell holds a control below a line.
+    auto inner = std::make_unique<TRVTableItemInfo>(1, 1, table->Cells(1, 0));
+    TRVTableCellData* deep = inner->Cells(0, 0);
+    table->Cells(1, 0)->AppendItem("", std::move(inner));
+    deep->AppendText("label", 0, 0, TRVTag());
+    TTestEdit* nested = Edit("Nested", deep);
     Text(30);
     View.Format();
-    const TRVDrawLineInfo& di = cell->DrawItems()[0];
-    EXPECT_EQ(inside->Left(), 40 + di.Left + 1);
-    EXPECT_EQ(inside->Tag(), 300 + di.Top + 1);
-    View.SetVPos(2, true);
-    EXPECT_EQ(inside->Tag(), 300 + di.Top + 1 - 2 * View.ScrollStep());
 
-    EXPECT_TRUE(View.SelectControl(inside));
-    EXPECT_EQ(View.RVData().SelectedItem.Data, cell);
+    // Each control lies inside the box of its cell, in document coordinates of the view.
+    const TRVDrawLineInfo& ti = DrawItemOf(2);
+    auto insideCell = [&](const TControl& C, const TRVTableCellData& Cell, int CellLeft, int CellTop) {
+        const int x = C.Left(), y = C.Tag();
+        return x > CellLeft && x + C.Width() <= CellLeft + Cell.Width && y > CellTop &&
+               y + C.Height() <= CellTop + Cell.Height;
+    };
+    const TRVTableCellData& c11 = *table->Cells(1, 1);
+    EXPECT_TRUE(insideCell(*inCell, c11, ti.Left + c11.Left, ti.Top + c11.Top))
+        << inCell->Left() << "," << inCell->Tag() << " cell " << c11.Left << "," << c11.Top;
+    EXPECT_GT(inCell->Tag(), ti.Top + table->Cells(0, 1)->Height);  // below the tall first row
+    const TRVTableCellData& c10 = *table->Cells(1, 0);
+    EXPECT_TRUE(insideCell(*nested, c10, ti.Left + c10.Left, ti.Top + c10.Top));
+    // Exactly where the cell's document shows its item.
+    const TRVTableCellFormattedData* deepDoc = View.RVData().CellDocuments.Find(deep);
+    ASSERT_NE(deepDoc, nullptr);
+    const TRVDrawLineInfo& ni = deepDoc->DrawItems()[deepDoc->DrawItems().Count() - 1];
+    EXPECT_EQ(nested->Left(), deepDoc->GetOrigin().X + ni.Left + 1);
+    EXPECT_EQ(nested->Tag(), deepDoc->GetOrigin().Y + ni.Top + 1);
+    EXPECT_TRUE(nested->Visible());
+    // Scrolling moves them with the text.
+    const int tag = nested->Tag();
+    View.SetVPos(2, true);
+    EXPECT_EQ(nested->Tag(), tag - 2 * View.ScrollStep());
+
+    EXPECT_TRUE(View.SelectControl(nested));
+    EXPECT_EQ(View.RVData().SelectedItem.Data, deep);
     EXPECT_EQ(View.RVData().SelectedItem.RootItemNo, 2);
     TTestEdit stranger;
     EXPECT_FALSE(View.SelectControl(&stranger));
@@ -223,11 +218,10 @@ TEST_F(ControlPlacement, ControlsOfAnItemsOwnDocumentArePlacedSelectedAndReporte
     View.OnControlAction = [&](TObject*, TRVControlAction, int ItemNo, TControl*&) {
         reported.push_back(ItemNo);
     };
-    TControl* c = inside;
-    cell->ControlAction(rvcaAfterRVFSave, 0, c);
+    TControl* c = nested;
+    deep->ControlAction(rvcaAfterRVFSave, 1, c);
     EXPECT_EQ(reported, std::vector<int>{2});
     View.OnControlAction = nullptr;
-    View.Clear();  // the box owns the inner document and goes first
 }
 
 TEST_F(ControlPlacement, TabGoesThroughTheControlsInDocumentOrderAndOutOfTheView) {
@@ -239,13 +233,10 @@ TEST_F(ControlPlacement, TabGoesThroughTheControlsInDocumentOrderAndOutOfTheView
     TTestEdit* disabled = Edit("Disabled");
     disabled->SetEnabled(false);
     Text(1);
-    auto inner = std::make_unique<TInnerData>(View.RVData(), Canvas, TPoint{0, 100});
-    TInnerData* cell = inner.get();
-    auto box = std::make_unique<TBoxItem>(std::move(inner));
-    box->ParaNo = 0;
-    View.RVData().AppendItem("", std::move(box));
+    auto table = std::make_unique<TRVTableItemInfo>(1, 1, &View.RVData());
+    TRVTableCellData* cell = table->Cells(0, 0);
+    View.RVData().AppendItem("", std::move(table));
     TTestEdit* inCell = Edit("InCell", cell);
-    cell->Format();
     Text(60);
     TTestEdit* last = Edit("Last");
     View.Format();

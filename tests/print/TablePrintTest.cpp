@@ -7,6 +7,7 @@
 
 #include "PrintTestUtil.h"
 #include "model/RVTable.h"
+#include "platform/Graphics.h"
 
 using namespace kvd;
 using namespace kvd::test;
@@ -140,4 +141,67 @@ TEST(TablePrint, NestedTablesThreeDeepPrint) {
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_NE(std::find(sheets[0].begin(), sheets[0].end(), "deep"), sheets[0].end());
     EXPECT_NE(std::find(sheets[0].begin(), sheets[0].end(), "R1"), sheets[0].end());
+}
+
+namespace {
+class TCellControl : public TWinControl {
+public:
+    std::string ClassName() const override { return "TCellControl"; }
+};
+}  // namespace
+
+TEST(TablePrint, AControlInACellPrintsAsItsImageInsideTheCell) {
+    TPrintEnv e;
+    TRVTableItemInfo& t = AddTable(e, 2);
+    auto control = std::make_unique<TCellControl>();
+    control->SetBounds(0, 0, 40, 12);
+    TCellControl* raw = control.get();
+    TRVTableCellData* cell = t.Cells(2, 0);
+    auto item = std::make_unique<TRVControlItemInfo>(cell, std::move(control), 0);
+    item->ParaNo = 0;
+    cell->AppendItem("", std::move(item));
+    e.Paginate();
+    std::vector<TControl*> asked;
+    e.Print.OnPrintComponent = [&](TCustomRVPrint*, TControl* C, std::unique_ptr<TBitmap>& Image,
+                                   TCustomRVData*) {
+        asked.push_back(C);
+        auto bmp = std::make_unique<TBitmap>();
+        bmp->SetRaster(TRasterImage(40, 12, 0xFF00FF00));
+        Image = std::move(bmp);
+    };
+    TRecordingCanvas c;
+    e.Print.DrawPage(1, c, false, false);
+    EXPECT_EQ(asked, (std::vector<TControl*>{raw}));
+    // The image stands below the text of its row ("R2"), in the table's column.
+    const std::vector<TDrawCall>& calls = c.Calls();
+    auto image = std::find_if(calls.begin(), calls.end(),
+                              [](const TDrawCall& d) { return d.Op == "StretchDrawRaster"; });
+    auto r2 = std::find_if(calls.begin(), calls.end(), [](const TDrawCall& d) { return d.Text == u"R2"; });
+    ASSERT_NE(image, calls.end());
+    ASSERT_NE(r2, calls.end());
+    EXPECT_GT(image->Rect.Top, r2->Rect.Top);
+    EXPECT_EQ(image->Rect.Bottom - image->Rect.Top, 12);
+    EXPECT_LT(image->Rect.Right, 640);
+}
+
+TEST(TablePrint, TheTableTakesTheJobsColourMode) {
+    TPrintEnv e;
+    TRVTableItemInfo& t = AddTable(e, 2);
+    t.Color = 0x00336699;
+    e.Paginate();
+    auto tableFill = [&](TRVColorMode Mode) {
+        e.Print.ColorMode = Mode;
+        TRecordingCanvas c;
+        e.Print.DrawPage(1, c, false, false);
+        std::vector<TColor> fills;
+        for (const TDrawCall& d : c.Calls())
+            if (d.Op == "FillRect") fills.push_back(d.Brush.Color);
+        return fills;
+    };
+    const std::vector<TColor> colour = tableFill(rvcmColor);
+    ASSERT_NE(std::find(colour.begin(), colour.end(), TColor(0x00336699)), colour.end());
+    const std::vector<TColor> gray = tableFill(rvcmGrayScale);
+    EXPECT_EQ(std::find(gray.begin(), gray.end(), TColor(0x00336699)), gray.end());
+    const std::vector<TColor> bw = tableFill(rvcmBlackAndWhite);
+    EXPECT_EQ(std::find(bw.begin(), bw.end(), TColor(0x00336699)), bw.end());
 }
