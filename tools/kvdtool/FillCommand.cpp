@@ -183,8 +183,8 @@ int FillCommand(const std::vector<std::string>& Args) {
                         why += " (given " + value.TypeName + ")";
                     if (!why.empty())
                         why = "(" + field->Control->ClassName() +
-                              (field->ControlName == name ? "" : " " + Quoted(field->ControlName)) + ") " +
-                              why;
+                              (field->ControlName == name ? "" : " " + Quoted(field->ControlName)) +
+                              "): " + why;
                 }
             }
             if (!why.empty()) problems.push_back(Quoted(name) + (why[0] == '(' ? " " : ": ") + why);
