@@ -37,10 +37,10 @@ void TRVPageHeaderFooter::Attach(TCustomRVData* Source) {
 int TRVPageHeaderFooter::Layout(TCanvas& Measure, const TBodyLayout& Body) {
     TRVHeaderFooterRVData& data = FRV->Data();
     FHeight = 0;
-    if (!FSource || !Body.Style) {
-        data.ClearDrawItems();
-        return 0;
-    }
+    // The shared items may have been replaced since the last layout (per-page content): nothing of it is
+    // reused.
+    data.ClearDrawItems();
+    if (!FSource || !Body.Style) return 0;
     // The markers of the shared items are counted by the document that owns them.
     FSource->MarkerList();
     FRV->SetStyle(Body.Style);
