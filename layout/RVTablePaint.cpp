@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "layout/RVTableLayout.h"
+#include "layout/RVZoomedPaint.h"
 #include "platform/MulDiv.h"
 
 namespace kvd {
@@ -444,8 +445,10 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
              k < d.Count() && !(d[k].ItemNo != d[k - 1].ItemNo && Doc.IsParagraphStart(d[k].ItemNo)); ++k)
             pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
         const TRect cr = pr.Offset(X, Y);
-        style.DrawParagraphBackground(Cv, paraNo, cr, P.ColorMode, P.Printing ? &res : nullptr);
-        style.DrawParagraphBorder(paraNo, cr, Cv, P.ColorMode, P.Printing ? &res : nullptr);
+        // Printed or zoomed, the lengths are the device's.
+        const TRVResolution* devRes = P.Printing || !sc.Identity() ? &res : nullptr;
+        style.DrawParagraphBackground(Cv, paraNo, cr, P.ColorMode, devRes);
+        style.DrawParagraphBorder(paraNo, cr, Cv, P.ColorMode, devRes);
     }
     int cachedItem = -1;
     std::u16string displayText, storedText;
@@ -456,10 +459,10 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         if (y + di.Height < clip.Top) continue;
         TCustomRVItemInfo* item = Doc.GetItem(di.ItemNo);
         if (item->StyleNo < 0) {
-            if (item->GetBoolValue(rvbpFullWidth)) {
-                item->PaintFullWidth(x, textRight, y, Cv, 0, style, P.Printing, P.Printing ? &dev : nullptr);
-            } else if (!P.Printing) {
-                item->Paint(x, y, Cv, 0, style);
+            if (!P.Printing) {
+                RVPaintNonTextItem(*item, Doc, x, textRight, y, Cv, 0, style, sc);
+            } else if (item->GetBoolValue(rvbpFullWidth)) {
+                item->PaintFullWidth(x, textRight, y, Cv, 0, style, true, &dev);
             } else if (TGraphic* picture = item->AsImage(); picture && !picture->Empty()) {
                 const int sp = item->GetBorderWidth();
                 const TRect r = Rect(x + sc.ScaleX(sp), y + sc.ScaleY(sp),
