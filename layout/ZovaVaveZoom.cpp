@@ -51,7 +51,9 @@ void TCustomZovaVave::SetZoomPercent(int Value) {
     if (FScrollStep == 0 || Designing) return;
     Format();
     TRect r;
-    if (anchor.Valid() && GetPosDocRect(anchor, r)) ScrollTo(r.Top - anchorWindowY + VAlignOffset());
+    // Scroll positions are steps: the nearest one, so that zooming to and fro does not drift.
+    if (anchor.Valid() && GetPosDocRect(anchor, r))
+        ScrollTo(r.Top - anchorWindowY + VAlignOffset() + FScrollStep / 2);
     SetHPos(hpos);
     // A selection that grew past the window's edge is shown as far as it fits.
     if (anchoredOnSelection) ScrollToRange(selStart, selEnd);
