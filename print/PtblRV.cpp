@@ -157,7 +157,7 @@ void TCustomRVPrint::LayOutHeaderFooter(TRVPageGeometry& Geometry, const TRVScal
     FHeaderFooterLaidOut = true;
 }
 
-void TCustomRVPrint::DrawHeaderFooter(int, TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview) {
+void TCustomRVPrint::DrawHeaderFooter(TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview) {
     if (!FHeaderFooterLaidOut || !FHeaderFooterMeasure) return;
     const TRVPageGeometry& g = Geometry();
     const TRVPageHeaderFooter::TBodyLayout body = BodyLayout(g, ScaleInfo());
