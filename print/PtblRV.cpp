@@ -3,7 +3,6 @@
 #include "print/PtblRV.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -161,11 +160,11 @@ void TCustomRVPrint::DrawHeaderFooter(TCanvas& Canvas, int X, bool PreviewCorrec
     if (!FHeaderFooterLaidOut || !FHeaderFooterMeasure) return;
     const TRVPageGeometry& g = Geometry();
     const TRVPageHeaderFooter::TBodyLayout body = BodyLayout(g, ScaleInfo());
-    // Each in the room made for it at pagination: what the page's content needs beyond it is cut off
-    // rather than drawn over the text.
+    // Each in the room made for it at pagination (across the paper): what the page's content needs beyond
+    // it is cut off rather than drawn over the text.
     auto drawIn = [&](TRVPageHeaderFooter& Part, int Top, int BandTop, int BandBottom) {
         Canvas.SaveClip();
-        Canvas.IntersectClipRect(Rect(INT_MIN / 2, BandTop, INT_MAX / 2, BandBottom));
+        Canvas.IntersectClipRect(Rect(-g.Offset.X, BandTop, g.PhysicalSize.cx - g.Offset.X, BandBottom));
         try {
             Part.Draw(Canvas, X, Top, PreviewCorrection, Preview);
         } catch (...) {
