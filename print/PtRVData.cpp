@@ -106,10 +106,14 @@ int TCustomMainPtblRVData::FormatPages(const TCancelFlag* Cancel) {
     }
     PrinterFound = true;
     ComputeGeometry();
-    // The view's own layout is not run by these changes: it has no window.
-    rv.SetBounds(0, 0, Geometry.ClientWidth, Geometry.ClientHeight);
+    // The body's text width is known: the header and footer are laid out on it and the top and bottom
+    // margins grow to clear them.
     rv.MaxTextWidth =
         MulDiv(Geometry.ClientWidth, PrnSaD.ScreenPPIX, PrnSaD.DevicePPIX) - rv.LeftMargin - rv.RightMargin;
+    print.FHeaderFooterMeasure.reset();
+    print.LayOutHeaderFooter(Geometry, PrnSaD, *canvas);
+    // The view's own layout is not run by these changes: it has no window.
+    rv.SetBounds(0, 0, Geometry.ClientWidth, Geometry.ClientHeight);
     rv.SetFormatCanvas(canvas.get());
     TabLeaders.clear();
     try {
@@ -121,7 +125,11 @@ int TCustomMainPtblRVData::FormatPages(const TCancelFlag* Cancel) {
         throw;
     }
     rv.SetFormatCanvas(nullptr);
-    canvas.reset();
+    // Kept for laying out the header and footer of each page as it is drawn.
+    if (print.Header() || print.Footer())
+        print.FHeaderFooterMeasure = std::move(canvas);
+    else
+        canvas.reset();
     FormattedItemCount = ItemCount();
 
     if (DrawItems().Count() == 0) return 0;
@@ -153,7 +161,7 @@ int TCustomMainPtblRVData::LineStartOf(int DrawItemNo) const {
     return DrawItemNo;
 }
 
-bool TCustomMainPtblRVData::IsParaStartDrawItem(int DrawItemNo) const {
+bool TCustomPrintableRVData::IsParaStartDrawItem(int DrawItemNo) const {
     const TRVDrawLines& d = DrawItems();
     const int itemNo = d[DrawItemNo].ItemNo;
     return IsParagraphStart(itemNo) && (DrawItemNo == 0 || d[DrawItemNo - 1].ItemNo != itemNo);
@@ -376,13 +384,7 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
     if (FormattedItemCount != ItemCount()) return;
     TCustomPrintableRV& rv = PrintableRV();
     TCustomRVPrint& print = *rv.RVPrint();
-    const TRVDrawLines& d = DrawItems();
     const TRVPageInfo& page = Pages[PageNo - 1];
-    const TRVScaleInfo& sc = PrnSaD;
-    const TRVResolution res = sc.Resolution();
-    const TRVDeviceRes devX{sc.ScreenPPIX, sc.DevicePPIX};
-    const TRVColorMode mode = print.ColorMode;
-    const TRVBiDiMode viewDir = GetBiDiMode();
 
     int dy = page.StartY - Geometry.TopMargin - Geometry.TopOffset;
     if (PageNo == 1) dy -= print.FirstPageOffset;
@@ -393,12 +395,41 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
 
     DrawBackground(Canvas, printArea);
     if (print.OnPagePrepaint) print.OnPagePrepaint(&print, PageNo, Canvas, Preview, pageRect, printArea);
+    print.DrawHeaderFooter(Canvas, dx, PreviewCorrection, Preview);
     Canvas.SaveClip();
     if (print.ClipMargins) Canvas.IntersectClipRect(printArea);
 
-    int first = 0, last = -1;
-    GetPageRange(PageNo, first, last);
-    if (last >= d.Count()) last = d.Count() - 1;
+    TDrawRange range;
+    GetPageRange(PageNo, range.First, range.Last);
+    range.DX = dx;
+    range.DY = dy;
+    // A record in parts shows only the parts of this page.
+    if (page.StartPart > 0) range.FirstPartTop = page.StartY - dy;
+    if (PageNo < Pages.Count() && Pages[PageNo].StartPart > 0)
+        range.LastPartBottom = Pages[PageNo].StartY - dy;
+    try {
+        DrawRange(Canvas, range, PreviewCorrection, Preview);
+    } catch (...) {
+        Canvas.RestoreClip();
+        throw;
+    }
+    Canvas.RestoreClip();
+    if (print.OnPagePostpaint) print.OnPagePostpaint(&print, PageNo, Canvas, Preview, pageRect, printArea);
+}
+
+void TCustomPrintableRVData::DrawRange(TCanvas& Canvas, const TDrawRange& Range, bool PreviewCorrection,
+                                       bool Preview) {
+    TRVStyle* style = GetRVStyle();
+    if (!style) throw EZovaVaveError("Style of printable kvd component is not assigned");
+    const TRVDrawLines& d = DrawItems();
+    const int first = Range.First;
+    const int last = std::min(Range.Last, d.Count() - 1);
+    const int dx = Range.DX, dy = Range.DY;
+    const TRVScaleInfo& sc = PrnSaD;
+    const TRVResolution res = sc.Resolution();
+    const TRVDeviceRes devX{sc.ScreenPPIX, sc.DevicePPIX};
+    const TRVColorMode mode = RVPrint ? RVPrint->ColorMode : rvcmPrinterColor;
+    const TRVBiDiMode viewDir = GetBiDiMode();
     const TRVOptions opts = GetOptions();
     // The right edge of the text area (full-line items, paragraph rectangles), document coordinates.
     const int textLeft = sc.LeftMarginDev;
@@ -437,19 +468,14 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
         TCustomRVItemInfo* item = GetItem(itemNo);
         const int x = di.Left + dx, y = di.Top - dy;
         if (RVHas(opts, rvoShowCheckpoints) && firstOfItem(i) && item->Checkpoint)
-            style->DrawCheckpointMark(Canvas, x, y, itemNo, 0, item->Checkpoint->RaiseEvent, &rv);
+            style->DrawCheckpointMark(Canvas, x, y, itemNo, 0, item->Checkpoint->RaiseEvent, View());
         if (item->StyleNo < 0) {
-            // A record in parts shows only the parts of this page.
-            const bool clip =
-                di.IsMultiPart() && ((i == first && page.StartPart > 0) ||
-                                     (i == last && PageNo < Pages.Count() && Pages[PageNo].StartPart > 0));
-            if (clip) {
+            const bool clipTop = di.IsMultiPart() && i == first && Range.FirstPartTop;
+            const bool clipBottom = di.IsMultiPart() && i == last && Range.LastPartBottom;
+            if (clipTop || clipBottom) {
                 Canvas.SaveClip();
-                const int top = i == first && page.StartPart > 0 ? page.StartY - dy : INT_MIN / 2;
-                const int bottom = i == last && PageNo < Pages.Count() && Pages[PageNo].StartPart > 0
-                                       ? Pages[PageNo].StartY - dy
-                                       : INT_MAX / 2;
-                Canvas.IntersectClipRect(Rect(INT_MIN / 2, top, INT_MAX / 2, bottom));
+                Canvas.IntersectClipRect(Rect(INT_MIN / 2, clipTop ? *Range.FirstPartTop : INT_MIN / 2,
+                                              INT_MAX / 2, clipBottom ? *Range.LastPartBottom : INT_MAX / 2));
             }
             auto* control = dynamic_cast<TRVControlItemInfo*>(item);
             if (control && control->GetBoolValueEx(rvbpPrintToBMP, style)) {
@@ -472,7 +498,7 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
                     DrawTabLeader(*style, Canvas, *tab, TabLeaders[i], item->ParaNo, di.Left, di.Width, dx, y,
                                   di.Height, 0, true, mode, viewDir);
             }
-            if (clip) Canvas.RestoreClip();
+            if (clipTop || clipBottom) Canvas.RestoreClip();
             continue;
         }
         const int styleNo = GetItemStyleNo(itemNo);
@@ -499,7 +525,6 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
             style->DrawingItemNo = -1;
             style->DrawingDrawItem = nullptr;
             Canvas.SetTextCharacterExtra(0);
-            Canvas.RestoreClip();
             throw;
         }
         style->DrawingRVData = nullptr;
@@ -507,17 +532,14 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
         style->DrawingDrawItem = nullptr;
     }
     Canvas.SetTextCharacterExtra(0);
-    Canvas.RestoreClip();
-    if (print.OnPagePostpaint) print.OnPagePostpaint(&print, PageNo, Canvas, Preview, pageRect, printArea);
 }
 
-void TCustomMainPtblRVData::DrawControl(TCanvas& Canvas, int DrawItemNo, int X, int Y) {
+void TCustomPrintableRVData::DrawControl(TCanvas& Canvas, int DrawItemNo, int X, int Y) {
     const TRVDrawLineInfo& di = DrawItems()[DrawItemNo];
     auto* item = static_cast<TRVControlItemInfo*>(GetItem(di.ItemNo));
     TControl* control = item->Control();
     if (!item->Visible() || !control) return;
-    TCustomPrintableRV& rv = PrintableRV();
-    TCustomRVPrint& print = *rv.RVPrint();
+    const TCustomZovaVave& rv = *View();
     const TRVStyle& style = *GetRVStyle();
     const TRVScaleInfo& sc = PrnSaD;
     // The image is made at screen resolution and scaled to the device.
@@ -528,7 +550,7 @@ void TCustomMainPtblRVData::DrawControl(TCanvas& Canvas, int DrawItemNo, int X, 
     if (back == clNone) back = rv.Color != clNone ? rv.Color : style.Color;
     if (back == clNone) back = clWhite;
     std::unique_ptr<TBitmap> image;
-    if (print.OnPrintComponent) print.OnPrintComponent(&print, control, image, this);
+    if (RVPrint && RVPrint->OnPrintComponent) RVPrint->OnPrintComponent(RVPrint, control, image, this);
     TRasterImage bitmap =
         MakeControlImage(*control, image.get(), w, h, ColorToRGB(back), item->MinHeightOnPage > 0);
     if (bitmap.Empty()) return;

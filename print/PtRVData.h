@@ -4,6 +4,7 @@
 // pagination and the drawing of one page) and TPrintableRVData. Used through the print component
 // (print/PtblRV.h); the container never frees the shared items and never writes layout data into them.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,10 +19,18 @@ namespace kvd {
 
 class TCanvas;
 class TCustomPrintableRV;
+class TCustomRVPrint;
 class TRVMultiDrawItemInfo;
 
 // The screen resolution printing converts style lengths from; 0 (the default) = the screen's own.
 int& RVPrintScreenPPIOverride();
+
+// View flags of the hidden views that lay documents out for the printer: no jumps, controls stay where
+// they are, items make their own draw items (pictures can be split), text is measured for printing.
+inline TRVFlags PrintableViewFlags() {
+    return (rvflDefaultViewFlags & ~(rvflCollectJumps | rvflCanUseCustomPPI | rvflWindowText)) |
+           rvflNoControlPlacement | rvflItemDrawItems | rvflPrintMeasuring;
+}
 
 // One page: where it starts in the printable container's draw items.
 struct TRVPageInfo {
@@ -60,6 +69,10 @@ struct TRVPageGeometry {
     int MirrorLeftMargin = 0;               // left margin of even pages with MirrorMargins
     int ClientWidth = 0, ClientHeight = 0;  // the printable view's client area (text area of a page)
     int TopOffset = 0, BottomOffset = 0;    // the source view's top and bottom margins in device pixels
+    // The header's box runs from HeaderTop down HeaderHeight pixels, the footer's up FooterHeight pixels
+    // to FooterBottom (both 0 high when none is attached); the top and bottom margins cover them.
+    int HeaderTop = 0, HeaderHeight = 0;
+    int FooterBottom = 0, FooterHeight = 0;
     // Left margin of a page (1-based): the mirrored one on even pages when Mirror is set.
     int LeftMarginOf(int PageNo, bool Mirror) const {
         return Mirror && PageNo % 2 == 0 ? MirrorLeftMargin : LeftMargin;
@@ -83,6 +96,27 @@ public:
     // The printer's resolutions (set by pagination) instead of the screen's.
     void GetScaleInfo(TRVScaleInfo& Info) const override;
     TRVScaleInfo PrnSaD;
+    // The print component whose colour mode, preview correction and control images the drawing uses.
+    TCustomRVPrint* RVPrint = nullptr;
+
+    // The leaders of the tab stops this layout's tab draw items reached (by draw item).
+    std::unordered_map<int, std::string> TabLeaders;
+    void TabLeaderPlaced(int DrawItemNo, const std::string& Leader) override {
+        if (!Leader.empty()) TabLeaders[DrawItemNo] = Leader;
+    }
+
+    // Draw items First..Last with their paragraphs' backgrounds and borders, each at (Left + DX, Top - DY)
+    // on a canvas in printer pixels. A multi-part First (Last) is clipped above FirstPartTop (below
+    // LastPartBottom) when given, so that only the parts of one page show.
+    struct TDrawRange {
+        int First = 0, Last = -1, DX = 0, DY = 0;
+        std::optional<int> FirstPartTop, LastPartBottom;
+    };
+    void DrawRange(TCanvas& Canvas, const TDrawRange& Range, bool PreviewCorrection, bool Preview);
+
+protected:
+    bool IsParaStartDrawItem(int DrawItemNo) const;
+    void DrawControl(TCanvas& Canvas, int DrawItemNo, int X, int Y);
 
 private:
     TCustomRVData* FSource = nullptr;
@@ -101,11 +135,6 @@ public:
     int LastPageEnd = 0;
     // Item count of the shared list when it was paginated: drawing refuses a list that changed since.
     int FormattedItemCount = -1;
-    // The leaders of the tab stops this layout's tab draw items reached (by draw item).
-    std::unordered_map<int, std::string> TabLeaders;
-    void TabLeaderPlaced(int DrawItemNo, const std::string& Leader) override {
-        if (!Leader.empty()) TabLeaders[DrawItemNo] = Leader;
-    }
 
     // Lays the items out for the printer and cuts them into pages (the print component's FormatPages).
     int FormatPages(const TCancelFlag* Cancel = nullptr);
@@ -123,12 +152,10 @@ private:
     int ParaSpaceBeforeDev(int DrawItemNo) const;
     int LineStartOf(int DrawItemNo) const;
     int ParaStartOf(int DrawItemNo) const;
-    bool IsParaStartDrawItem(int DrawItemNo) const;
     int LineTop(int LineStart) const;
     int ChooseBreak(int D, int PageFirst);
     void StartPage(int DrawItemNo, int StartY, int StartPart, int PartOffset);
     void DrawBackground(TCanvas& Canvas, const TRect& PrintArea);
-    void DrawControl(TCanvas& Canvas, int DrawItemNo, int X, int Y);
 };
 
 class TPrintableRVData : public TCustomMainPtblRVData {

@@ -2,6 +2,8 @@
 // copies and collation, and the preview's drawing.
 #include "print/PtblRV.h"
 
+#include <algorithm>
+
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/MulDiv.h"
@@ -19,16 +21,15 @@ TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint)
     SetBorderStyle(bsNone);
     TopMargin = 0;
     BottomMargin = 0;
-    // No jumps, controls stay where they are, items make their own draw items (pictures can be split),
-    // text is measured for printing.
-    SetFlags((rvflDefaultViewFlags & ~(rvflCollectJumps | rvflCanUseCustomPPI | rvflWindowText)) |
-             rvflNoControlPlacement | rvflItemDrawItems | rvflPrintMeasuring);
+    SetFlags(PrintableViewFlags());
 }
 
 TCustomPrintableRV::~TCustomPrintableRV() = default;
 
 std::unique_ptr<VAdudUrevRVData> TCustomPrintableRV::CreateRVData() {
-    return std::make_unique<TPrintableRVData>(this);
+    auto data = std::make_unique<TPrintableRVData>(this);
+    data->RVPrint = FRVPrint;
+    return data;
 }
 
 TCustomMainPtblRVData& TCustomPrintableRV::PrintableData() const {
@@ -38,7 +39,7 @@ TCustomMainPtblRVData& TCustomPrintableRV::PrintableData() const {
 // ---------------------------------------------------------------------------------------------------------
 // TCustomRVPrint
 
-TCustomRVPrint::TCustomRVPrint(TComponent* Owner) : TComponent(Owner) {
+TCustomRVPrint::TCustomRVPrint(TComponent* Owner) : TComponent(Owner), FHeader(this), FFooter(this) {
     FRV = std::make_unique<TPrintableRV>(this);
 }
 
@@ -106,6 +107,78 @@ const TRVScaleInfo& TCustomRVPrint::ScaleInfo() const { return FRV->PrintableDat
 
 int TCustomRVPrint::PageLeftMargin(int PageNo) const {
     return Geometry().LeftMarginOf(PageNo, FRV->MirrorMargins);
+}
+
+void TCustomRVPrint::SetHeader(TCustomRVData* Source) {
+    FHeader.Attach(Source);
+    FHeaderFooterLaidOut = false;
+}
+
+void TCustomRVPrint::SetFooter(TCustomRVData* Source) {
+    FFooter.Attach(Source);
+    FHeaderFooterLaidOut = false;
+}
+
+TRVPageHeaderFooter::TBodyLayout TCustomRVPrint::BodyLayout(const TRVPageGeometry& Geometry,
+                                                            const TRVScaleInfo& Scale) const {
+    TRVPageHeaderFooter::TBodyLayout body;
+    body.Style = FRV->Style();
+    body.BiDiMode = FRV->BiDiMode();
+    body.Scale = Scale;
+    body.ClientWidth = Geometry.ClientWidth;
+    body.LeftMargin = FRV->LeftMargin;
+    body.RightMargin = FRV->RightMargin;
+    body.MaxTextWidth = FRV->MaxTextWidth;
+    return body;
+}
+
+void TCustomRVPrint::LayOutHeaderFooter(TRVPageGeometry& Geometry, const TRVScaleInfo& Scale,
+                                        TCanvas& Measure) {
+    TRVPageGeometry& g = Geometry;
+    g.HeaderTop = g.HeaderHeight = g.FooterBottom = g.FooterHeight = 0;
+    FHeaderFooterLaidOut = false;
+    if (!FHeader.Source() && !FFooter.Source()) return;
+    const TRVPageHeaderFooter::TBodyLayout body = BodyLayout(g, Scale);
+    auto mmY = [&](int mm) { return MulDiv(mm, 5 * g.PPIY, 127); };
+    // Positions on the paper, converted to the printable area's coordinates.
+    if (FHeader.Source()) {
+        g.HeaderTop = std::max(0, mmY(HeaderYMM) - g.Offset.Y);
+        g.HeaderHeight = FHeader.Layout(Measure, body);
+        if (g.HeaderHeight > 0) g.TopMargin = std::max(g.TopMargin, g.HeaderTop + g.HeaderHeight);
+    }
+    if (FFooter.Source()) {
+        g.FooterBottom = std::min(g.PageSize.cy, g.PhysicalSize.cy - g.Offset.Y - mmY(FooterYMM));
+        g.FooterHeight = FFooter.Layout(Measure, body);
+        if (g.FooterHeight > 0)
+            g.BottomMargin = std::max(g.BottomMargin, g.PageSize.cy - (g.FooterBottom - g.FooterHeight));
+    }
+    g.ClientHeight = std::max(1, g.PageSize.cy - g.TopMargin - g.BottomMargin);
+    FHeaderFooterLaidOut = true;
+}
+
+void TCustomRVPrint::DrawHeaderFooter(TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview) {
+    if (!FHeaderFooterLaidOut || !FHeaderFooterMeasure) return;
+    const TRVPageGeometry& g = Geometry();
+    const TRVPageHeaderFooter::TBodyLayout body = BodyLayout(g, ScaleInfo());
+    // Each in the room made for it at pagination (across the paper): what the page's content needs beyond
+    // it is cut off rather than drawn over the text.
+    auto drawIn = [&](TRVPageHeaderFooter& Part, int Top, int BandTop, int BandBottom) {
+        Canvas.SaveClip();
+        Canvas.IntersectClipRect(Rect(-g.Offset.X, BandTop, g.PhysicalSize.cx - g.Offset.X, BandBottom));
+        try {
+            Part.Draw(Canvas, X, Top, PreviewCorrection, Preview);
+        } catch (...) {
+            Canvas.RestoreClip();
+            throw;
+        }
+        Canvas.RestoreClip();
+    };
+    if (FHeader.Source() && FHeader.Layout(*FHeaderFooterMeasure, body) > 0)
+        drawIn(FHeader, g.HeaderTop, g.HeaderTop, g.TopMargin);
+    if (FFooter.Source() && FFooter.Layout(*FHeaderFooterMeasure, body) > 0) {
+        const int bandTop = g.PageSize.cy - g.BottomMargin;
+        drawIn(FFooter, g.FooterBottom - FFooter.Height(), bandTop, g.FooterBottom);
+    }
 }
 
 void TCustomRVPrint::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) {

@@ -19,6 +19,7 @@
 #include "model/RVStyleRender.h"
 #include "platform/Cancellation.h"
 #include "platform/Controls.h"
+#include "print/PtHeaderFooter.h"
 #include "print/PtRVData.h"
 
 namespace kvd {
@@ -113,6 +114,18 @@ public:
     // The hidden printable view.
     TCustomPrintableRV& rv() const { return *FRV; }
 
+    // Header and footer: another container whose items (styled by the printed document's style sheet)
+    // are laid out across the text width with their top HeaderYMM below the paper's top edge, or their
+    // bottom FooterYMM above its bottom edge, and drawn on every page after OnPagePrepaint. The top or
+    // bottom margin grows so that the text never overlaps them. Content may change from page to page (in
+    // OnPagePrepaint): each page lays it out again and shows what fits into the room made when the pages
+    // were formatted. Attaching takes effect at the next FormatPages; nullptr detaches. The container must
+    // outlive the pages.
+    void SetHeader(TCustomRVData* Source);
+    void SetFooter(TCustomRVData* Source);
+    TCustomRVData* Header() const { return FHeader.Source(); }
+    TCustomRVData* Footer() const { return FFooter.Source(); }
+
     // Settings.
     bool PreviewCorrection = true;
     bool TransparentBackground = false;
@@ -144,7 +157,19 @@ protected:
 
 private:
     friend class TCustomMainPtblRVData;
+    // Lays out the attached header and footer for the geometry just computed and grows its margins.
+    void LayOutHeaderFooter(TRVPageGeometry& Geometry, const TRVScaleInfo& Scale, TCanvas& Measure);
+    TRVPageHeaderFooter::TBodyLayout BodyLayout(const TRVPageGeometry& Geometry,
+                                                const TRVScaleInfo& Scale) const;
+    // Lays them out again (their content may have changed for this page) and draws them; X is the page's
+    // left margin.
+    void DrawHeaderFooter(TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview);
     std::unique_ptr<TCustomPrintableRV> FRV;
+    TRVPageHeaderFooter FHeader, FFooter;
+    // A canvas that measures like the printer of the last pagination (kept while a header or footer is
+    // attached, for their layout per page), and whether they were laid out there.
+    std::unique_ptr<TCanvas> FHeaderFooterMeasure;
+    bool FHeaderFooterLaidOut = false;
     TCustomZovaVave* FSourceView = nullptr;
     bool FReady = false;
     int FFormatCounter = 0;

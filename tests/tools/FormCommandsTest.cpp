@@ -178,6 +178,13 @@ TEST_F(FormCommands, BadDataFailsNamingItAndWritesNothing) {
     EXPECT_NE(r.Out.find("\"CountryCombo\""), std::string::npos);
     EXPECT_NE(r.Out.find("\"Nobody\""), std::string::npos);
     EXPECT_EQ(Read(Path("keep.kvd")), "previous");
+
+    // An output that cannot be written says so; nothing is left behind.
+    const TRun unwritable =
+        RunTool("fill " + Form + " " + WriteData("ok.json", "{}") + " " + Path("missing/out.kvd"), true);
+    EXPECT_EQ(unwritable.Status, 1);
+    EXPECT_NE(unwritable.Out.find("Cannot create file"), std::string::npos) << unwritable.Out;
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
 TEST_F(FormCommands, ContainersStayContainersWithTheirPassword) {

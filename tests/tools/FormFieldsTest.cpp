@@ -117,6 +117,8 @@ TEST(FormFieldFill, EditBox) {
     EXPECT_NE(Fill(e, Str(u"abcdef")), "");
     EXPECT_EQ(e.Text, u"abcde") << "a refused value changes nothing";
     EXPECT_NE(Fill(e, Str(u"a\nb")), "");
+    EXPECT_NE(Fill(e, Str(std::u16string(u"a\0b", 3))).find("U+0000"), std::string::npos);
+    EXPECT_NE(Fill(e, Str(u"a\tb")), "");
     EXPECT_NE(Fill(e, Int(3)), "");
     EXPECT_NE(Fill(e, Lines({u"a"})), "");
     // Lengths count UTF-16 units, as the window's edit box does: one supplementary character is two.
@@ -174,6 +176,13 @@ TEST(FormFieldFill, MemoLines) {
     m.Lines.List.Add("old");
     EXPECT_NE(Fill(m, Lines({u"ok", u"\u65E5\u672C"})).find("line 2"), std::string::npos);
     EXPECT_NE(Fill(m, Lines({u"a\r\nb"})), "");
+    // A tab only where the memo takes the Tab key.
+    EXPECT_NE(Fill(m, Lines({u"a\tb"})).find("U+0009"), std::string::npos);
+    m.WantTabs = true;
+    EXPECT_EQ(Fill(m, Lines({u"a\tb"})), "");
+    m.WantTabs = false;
+    m.Lines.List.Clear();
+    m.Lines.List.Add("old");
     EXPECT_NE(Fill(m, Str(u"one line")), "");
     EXPECT_EQ(m.Lines.List[0], "old");
     // The line feed between two lines counts towards the maximum length.

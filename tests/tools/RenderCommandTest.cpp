@@ -139,6 +139,80 @@ TEST_F(RenderCommandTest, FailuresExitNonZeroAndLeaveNoOutput) {
     EXPECT_EQ(kept, "old");
 }
 
+// Words of one page of a PDF with their boxes (points, y downwards).
+struct TPdfWord {
+    std::string Text;
+    double Top, Bottom;
+};
+std::vector<TPdfWord> PageWords(const std::string& Pdf, int Page) {
+    std::string html;
+    RunCommand(
+        "pdftotext -bbox -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " " + Pdf + " -",
+        &html);
+    std::vector<TPdfWord> words;
+    const std::regex word(
+        R"re(<word xMin="[^"]+" yMin="([^"]+)" xMax="[^"]+" yMax="([^"]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[3], std::stod((*it)[1]), std::stod((*it)[2])});
+    return words;
+}
+
+// Five pages with page numbers in the footer; a header of eight lines pushes the text down, and on
+// every page the text stays between the header's last line and the footer.
+TEST_F(RenderCommandTest, HeaderAndFooterCarryPageNumbersAndStayClearOfTheText) {
+    std::string doc = "-8 1 3\r\n";
+    for (int i = 0; i < 300; ++i) doc += "0 1 0 0 0 0\r\nLine " + std::to_string(i) + "\r\n";
+    const std::string kvd = (Dir / "five.kvd").string(), pdf = (Dir / "five.pdf").string();
+    std::ofstream(kvd, std::ios::binary) << doc;
+    ASSERT_EQ(Render(kvd + " " + pdf + " --footer 'Page {page} of {pages}'"), 0);
+    ASSERT_EQ(Pages(pdf), 5);
+    for (int p = 1; p <= 5; ++p) {
+        const std::string text = PageText(pdf, p);
+        const std::string footer = "Page " + std::to_string(p) + " of 5";
+        EXPECT_NE(text.find(footer), std::string::npos) << text;
+        EXPECT_EQ(text.find(footer), text.rfind(footer));
+    }
+
+    const std::string tall = (Dir / "tall.pdf").string();
+    std::string header = "{file}";
+    for (int i = 1; i < 8; ++i) header += "\nHead" + std::to_string(i);
+    ASSERT_EQ(Render(kvd + " " + tall + " --header '" + header + "' --footer 'Page {page} of {pages}'"), 0);
+    const int pages = Pages(tall);
+    ASSERT_GT(pages, 5) << "the header's room is taken from the text";
+    for (int p = 1; p <= pages; ++p) {
+        double headerBottom = 0, footerTop = 1e9, bodyTop = 1e9, bodyBottom = 0;
+        for (const TPdfWord& w : PageWords(tall, p)) {
+            if (w.Text == "Head7") headerBottom = w.Bottom;
+            if (w.Text == "Page") footerTop = w.Top;
+            if (w.Text == "Line") {
+                bodyTop = std::min(bodyTop, w.Top);
+                bodyBottom = std::max(bodyBottom, w.Bottom);
+            }
+        }
+        ASSERT_GT(headerBottom, 0) << "page " << p;
+        ASSERT_LT(footerTop, 1e9) << "page " << p;
+        EXPECT_GT(bodyTop, headerBottom) << "page " << p;
+        EXPECT_LT(bodyBottom, footerTop) << "page " << p;
+    }
+    EXPECT_NE(PageText(tall, 1).find("five.kvd"), std::string::npos);
+}
+
+// The document's first text style holds code page text; a header with characters that page lacks (a file
+// name in another script) is still printed as written.
+TEST_F(RenderCommandTest, HeaderKeepsCharactersTheStylesCodePageLacks) {
+    const std::string kvd = (Dir / "Ωmega.kvd").string(), pdf = (Dir / "omega.pdf").string();
+    std::filesystem::copy_file(Doc, kvd);
+    ASSERT_EQ(Render("'" + kvd + "' " + pdf + " --header '{file} für мир'"), 0);
+    EXPECT_NE(PageText(pdf, 1).find("Ωmega.kvd für мир"), std::string::npos) << PageText(pdf, 1);
+}
+
+TEST_F(RenderCommandTest, HeaderNeedsPrintedPages) {
+    const std::string png = (Dir / "whole.png").string();
+    EXPECT_NE(Render(Doc + " " + png + " --header x"), 0);
+    EXPECT_FALSE(std::filesystem::exists(png));
+    EXPECT_NE(Render(Doc + " " + (Dir / "h.pdf").string() + " --header"), 0);
+}
+
 // A 20 x 20 BMP: the left half red, the right half blue.
 std::string HalvesBmp() {
     const int w = 20, h = 20, stride = w * 3;

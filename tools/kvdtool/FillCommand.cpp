@@ -59,11 +59,13 @@ TFormValue ToFormValue(const QJsonValue& V) {
         case QJsonValue::Double: {
             // JSON numbers are doubles here; whole numbers up to 2^53 are exact.
             const double d = V.toDouble();
-            if (std::floor(d) == d && std::fabs(d) <= 9007199254740992.0) {
+            if (std::floor(d) != d) {
+                out.TypeName = "a number that is not a whole number";
+            } else if (std::fabs(d) > 9007199254740992.0) {
+                out.TypeName = "a number too large to be exact";
+            } else {
                 out.Kind = TFormValue::fvInteger;
                 out.Integer = static_cast<int64_t>(d);
-            } else {
-                out.TypeName = "a number that is not a whole number";
             }
             break;
         }

@@ -2,6 +2,8 @@
 
 #include <unicode/ustring.h>
 
+#include <cstdio>
+
 #include "model/RVTable.h"
 #include "platform/CheckBox.h"
 #include "platform/CodePages.h"
@@ -48,6 +50,20 @@ void Collect(TCustomRVData& Data, int OuterItemNo, std::vector<TFormCellStep>& C
 
 bool HasLineBreak(const std::u16string& s) { return s.find_first_of(u"\r\n") != std::u16string::npos; }
 
+// Why a text holds a character nobody can type into the control (a control character other than a line
+// break, and a tab where the control does not take one), or "".
+std::string UntypableCharacter(const std::u16string& s, bool TabAllowed) {
+    for (char16_t c : s) {
+        if (c == u'\r' || c == u'\n' || (c == u'\t' && TabAllowed)) continue;
+        if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return std::string("the text holds the control character ") + code;
+        }
+    }
+    return std::string();
+}
+
 std::string Count(size_t N, const char* What) { return std::to_string(N) + " " + What + (N == 1 ? "" : "s"); }
 
 // The text as code page 1252 bytes, when every character has a place there.
@@ -78,6 +94,7 @@ std::u16string ApplyCharCase(const std::u16string& Text, TEditCharCase CharCase)
 std::string FillEdit(TEdit& E, const TFormValue& V) {
     if (V.Kind != TFormValue::fvString) return "an edit box takes a string";
     if (HasLineBreak(V.Text)) return "an edit box holds a single line; the text has a line break";
+    if (std::string why = UntypableCharacter(V.Text, false); !why.empty()) return why;
     const std::u16string text = ApplyCharCase(V.Text, E.CharCase);
     if (E.MaxLength > 0 && text.size() > static_cast<size_t>(E.MaxLength))
         return "the text has " + Count(text.size(), "character") + "; the edit box takes at most " +
@@ -95,6 +112,7 @@ std::string FillMemo(TMemo& M, const TFormValue& V) {
         const std::u16string& line = V.Lines[i];
         const std::string where = "line " + std::to_string(i + 1);
         if (HasLineBreak(line)) return where + " has a line break; give each line as its own string";
+        if (std::string why = UntypableCharacter(line, M.WantTabs); !why.empty()) return where + ": " + why;
         std::string bytes;
         if (!ToSystemCodePage(line, bytes))
             return where + " has characters a memo cannot store (it keeps Western European text only)";
@@ -132,6 +150,7 @@ std::string FillComboBox(TComboBox& C, const TFormValue& V) {
         if (index < 0) return "the drop-down list has no item with this text";
     } else {
         if (HasLineBreak(V.Text)) return "a combo box holds a single line; the text has a line break";
+        if (std::string why = UntypableCharacter(V.Text, false); !why.empty()) return why;
         if (C.MaxLength > 0 && V.Text.size() > static_cast<size_t>(C.MaxLength))
             return "the text has " + Count(V.Text.size(), "character") + "; the combo box takes at most " +
                    std::to_string(C.MaxLength);

@@ -50,9 +50,10 @@ struct TFormValue {
 // Checks Value against the field's control and, when it fits, stores it in the control as the window
 // stores what the user types or chooses. Returns why the value does not fit (no change made then), or an
 // empty string:
-// - edit box: a string of one line, no longer than MaxLength UTF-16 units (when set); CharCase is applied;
+// - edit box: a string of one line without control characters, no longer than MaxLength UTF-16 units (when
+// set); CharCase is applied;
 // - memo: an array of strings, each one line of characters of code page 1252, the text (lines joined by
-//   line feeds) no longer than MaxLength;
+//   line feeds) no longer than MaxLength, tabs only when the memo takes the Tab key;
 // - combo box: a string (for a drop-down list, one of its items; otherwise no longer than MaxLength), the
 //   item index following the text, or an integer index into Items, the text following the index;
 // - check box: "checked", "unchecked", or "grayed" when the check box allows it;

@@ -30,7 +30,8 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
         if ((b & 0xC0) != 0x80) return 0;
         cp = (cp << 6) | (b & 0x3F);
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
     return n;
 }
@@ -96,11 +97,21 @@ void TJsonWriter::String(std::string_view Value) {
             continue;
         }
         switch (c) {
-            case '"': FOut += "\\\""; break;
-            case '\\': FOut += "\\\\"; break;
-            case '\n': FOut += "\\n"; break;
-            case '\r': FOut += "\\r"; break;
-            case '\t': FOut += "\\t"; break;
+            case '"':
+                FOut += "\\\"";
+                break;
+            case '\\':
+                FOut += "\\\\";
+                break;
+            case '\n':
+                FOut += "\\n";
+                break;
+            case '\r':
+                FOut += "\\r";
+                break;
+            case '\t':
+                FOut += "\\t";
+                break;
             default:
                 if (u < 0x20) {
                     char buf[8];

@@ -5,7 +5,9 @@
 // inch (96 by default), as the print preview draws it.
 // kvdtool render FILE OUT.png [--width W]: lays the document out for a view of client width W (default
 // 600) and draws the whole formatted document into a PNG through the view's own painting.
-// Every form takes [--password P] [--secure] for protected documents.
+// Every form takes [--password P] [--secure] for protected documents; the printed forms also take
+// [--header TEXT] [--footer TEXT], a line centred on every page in the document's first text style, where
+// {page}, {pages} and {file} stand for the page number, the page count and the input's file name.
 #include <unistd.h>
 
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QSaveFile>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,6 +25,7 @@
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "platform/Canvas.h"
+#include "platform/CodePages.h"
 #include "platform/MulDiv.h"
 #include "platform/Printer.h"
 #include "platform/StringList.h"
@@ -31,6 +35,7 @@
 #include "rvf/MainWindowSettings.h"
 #include "tools/kvdtool/Commands.h"
 #include "tools/kvdtool/ContainerCommands.h"
+#include "tools/kvdtool/PageText.h"
 
 namespace kvdtool {
 namespace {
@@ -52,7 +57,7 @@ void SetUpMainWindowView(kvd::VAdudUrev& View, kvd::TCustomImageList& ImageList1
 }
 
 struct TRenderOptions {
-    std::string In, Out, Password;
+    std::string In, Out, Password, Header, Footer;
     bool Secure = false, Collate = false;
     int Width = 600, From = 0, To = 0, Copies = 1, Page = 0, Dpi = 96;
     bool HasWidth = false, HasRange = false, HasPage = false, HasDpi = false, HasCopies = false;
@@ -87,14 +92,18 @@ int ParseArgs(const std::vector<std::string>& Args, TRenderOptions& O) {
         const TIntOption* opt = nullptr;
         for (const TIntOption& o : ints)
             if (a == o.Name) opt = &o;
-        if (opt || a == "--password") {
+        std::string* text = a == "--password" ? &O.Password
+                            : a == "--header" ? &O.Header
+                            : a == "--footer" ? &O.Footer
+                                              : nullptr;
+        if (opt || text) {
             if (i + 1 >= Args.size()) {
                 std::fprintf(stderr, "kvdtool render: missing value after %s\n", a.c_str());
                 return 2;
             }
             const std::string v = Args[++i];
             if (!opt) {
-                O.Password = v;
+                *text = v;
                 continue;
             }
             if (!ParseInt(v, opt->Min, opt->Max, *opt->Value)) {
@@ -123,7 +132,8 @@ int ParseArgs(const std::vector<std::string>& Args, TRenderOptions& O) {
                      "Usage: kvdtool render FILE OUT.pdf [--from A --to B --copies N --collate]\n"
                      "       kvdtool render FILE OUT.png --page N [--dpi D]\n"
                      "       kvdtool render FILE OUT.png [--width W]\n"
-                     "       (each with [--password P] [--secure])\n");
+                     "       (each with [--password P] [--secure]; the first two with [--header TEXT]\n"
+                     "       [--footer TEXT], where {page}, {pages} and {file} are filled in)\n");
         return 2;
     }
     const bool pdf = EndsWithNoCase(O.Out, ".pdf");
@@ -144,6 +154,10 @@ int ParseArgs(const std::vector<std::string>& Args, TRenderOptions& O) {
         std::fprintf(stderr, "kvdtool render: --dpi needs --page\n");
         return 2;
     }
+    if (!pdf && !O.HasPage && (!O.Header.empty() || !O.Footer.empty())) {
+        std::fprintf(stderr, "kvdtool render: --header and --footer are for printed pages (PDF or --page)\n");
+        return 2;
+    }
     if (O.HasPage && O.HasWidth) {
         std::fprintf(stderr, "kvdtool render: --width draws the whole document, not a page\n");
         return 2;
@@ -162,6 +176,73 @@ void ApplyPageMargins(kvd::VAdudUrev& View, kvd::TRVPrint& Print) {
     Print.SetTopMarginMM(setup.TopMarginMM.value_or(25));
     Print.SetBottomMarginMM(setup.BottomMarginMM.value_or(20));
 }
+
+// A header or footer given on the command line: a view of its own on the document's style sheet, holding
+// the text with its placeholders filled in, one centred paragraph per line, in text style 0.
+class TPageTextView {
+public:
+    TPageTextView(kvd::TRVStyle& Style, std::string Template, std::string File)
+        : FStyle(Style), FTemplate(std::move(Template)), FFile(std::move(File)) {
+        FView.SetStyle(&Style);
+    }
+    bool Empty() const { return FTemplate.empty(); }
+    kvd::TCustomRVData& Data() { return FView.RVData(); }
+    // The page number and count as text.
+    void Fill(const std::string& Page, const std::string& Pages) {
+        FView.Clear();
+        if (FStyle.TextStyles().Count() == 0) return;
+        const std::string text = ExpandPageText(FTemplate, Page, Pages, FFile);
+        const kvd::TFontInfo& font = FStyle.TextStyles()[0];
+        const int para = CentredParagraph();
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            std::u16string line = kvd::Utf8ToUtf16(std::string_view(text).substr(start, end - start));
+            // Control characters (a carriage return, a tab) would show as boxes.
+            for (char16_t& c : line)
+                if (c < 0x20 || c == 0x7f) c = u' ';
+            if (font.Unicode)
+                FView.RVData().AppendText(kvd::Utf16ToBytes(line), 0, para, kvd::TRVTag(), false);
+            else if (std::string ansi; FitsCodePage(line, ansi))
+                FView.RVData().AppendText(ansi, 0, para, kvd::TRVTag(), true);
+            else  // characters the style's code page lacks (a file name in another script)
+                FView.RVData().AppendText(kvd::Utf16ToBytes(line), UnicodeTextStyle(), para, kvd::TRVTag(),
+                                          false);
+            start = end + 1;
+        }
+    }
+
+private:
+    // A centred paragraph style, added to the sheet once (the document's own styles keep their numbers).
+    int CentredParagraph() {
+        if (FCentredPara < 0) {
+            FStyle.ParaStyles().Add().Alignment = kvd::rvaCenter;
+            FCentredPara = FStyle.ParaStyles().Count() - 1;
+        }
+        return FCentredPara;
+    }
+    // Whether Line survives the code page of text style 0 (Ansi: the encoded text).
+    bool FitsCodePage(const std::u16string& Line, std::string& Ansi) const {
+        const int codePage = FView.RVData().GetStyleCodePage(0);
+        std::u16string back;
+        return kvd::TryUnicodeToAnsi(codePage, Line, Ansi) && kvd::TryAnsiToUnicode(codePage, Ansi, back) &&
+               back == Line;
+    }
+    // Text style 0 holding Unicode text, added to the sheet once.
+    int UnicodeTextStyle() {
+        if (FUnicodeStyle < 0) {
+            kvd::TFontInfo& copy = FStyle.TextStyles().Add();
+            copy.Assign(FStyle.TextStyles()[0]);
+            copy.Unicode = true;
+            FUnicodeStyle = FStyle.TextStyles().Count() - 1;
+        }
+        return FUnicodeStyle;
+    }
+    kvd::TRVStyle& FStyle;
+    std::string FTemplate, FFile;
+    kvd::VAdudUrev FView;
+    int FCentredPara = -1, FUnicodeStyle = -1;
+};
 
 bool SavePng(const QImage& Image, const std::string& Out) {
     // Written beside the target and renamed over it: a failure leaves no half-written file.
@@ -233,11 +314,26 @@ int Render(const std::vector<std::string>& Args) {
             std::unique_ptr<kvd::TPrinter>& Previous;
             ~TRestore() { kvd::SetPrinter(std::move(Previous)); }
         } restore{previous};
+        // Declared before the print component, which shares their items until it goes.
+        const std::string fileName = std::filesystem::path(o.In).filename().string();
+        TPageTextView header(style, o.Header, fileName), footer(style, o.Footer, fileName);
         kvd::TRVPrint print;
         try {
             ApplyPageMargins(view, print);
             print.AssignSource(view);
+            // Laid out for pagination with wide stand-ins for the numbers (the room they get), then filled
+            // in for each page as it is drawn.
+            for (TPageTextView* part : {&header, &footer}) {
+                if (part->Empty()) continue;
+                part->Fill("00000", "00000");
+                (part == &header ? print.SetHeader(&part->Data()) : print.SetFooter(&part->Data()));
+            }
             const int pages = print.FormatPages();
+            print.OnPagePrepaint = [&](kvd::TCustomRVPrint*, int PageNo, kvd::TCanvas&, bool,
+                                       const kvd::TRect&, const kvd::TRect&) {
+                for (TPageTextView* part : {&header, &footer})
+                    if (!part->Empty()) part->Fill(std::to_string(PageNo), std::to_string(pages));
+            };
             if (pdf) {
                 const int first = o.HasRange && o.From > 0 ? o.From : 1;
                 const int last = o.HasRange && o.To > 0 ? o.To : pages;

@@ -27,6 +27,7 @@ const char* kUsage =
     "  render FILE OUT.pdf [--from A --to B --copies N --collate]     print to PDF (A4, 600 dpi)\n"
     "  render FILE OUT.png --page N [--dpi D]                         draw one printed page into a PNG\n"
     "  render FILE OUT.png [--width W]                                draw the formatted document into a PNG\n"
+    "    (PDF and --page: [--header TEXT] [--footer TEXT] on every page; {page}, {pages}, {file} filled in)\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help\n"
