@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/CommandLineFiles.h"
 #include "app/DocumentKind.h"
 #include "app/LongJob.h"
 #include "app/Reabout.h"
@@ -274,7 +275,10 @@ int RunApplication(int argc, char** argv) {
     QCommandLineParser options;
     options.setApplicationDescription("Views, fills in, prints and saves Kelvo documents.");
     options.addHelpOption();
-    options.addPositionalArgument("file", "The document to open (.kvd, .ckv or .stm).", "[file]");
+    options.addPositionalArgument("file",
+                                  "The document to open (.kvd, .ckv or .stm); each further file opens in a "
+                                  "viewer of its own.",
+                                  "[file...]");
     options.process(app);
     // The window remembers its size and place between runs.
     if (const QByteArray geometry = OpenViewerSettings()->value("window/geometry").toByteArray();
@@ -283,8 +287,8 @@ int RunApplication(int argc, char** argv) {
     form1.show();
     // Opened once the window is up, so that a password prompt or a message has a window to sit on.
     if (!options.positionalArguments().isEmpty())
-        QTimer::singleShot(0, &form1, [&form1, name = options.positionalArguments().first()] {
-            form1.OpenFromOutside(name);
+        QTimer::singleShot(0, &form1, [&form1, files = options.positionalArguments()] {
+            OpenCommandLineFiles(form1, files, QCoreApplication::applicationFilePath());
         });
     int result = app.exec();
     OpenViewerSettings()->setValue("window/geometry", form1.saveGeometry());

@@ -120,6 +120,17 @@ public:
     // The match shown last (Data nullptr: none).
     const TSearchHit& LastSearchHit() const { return FLastHit; }
 
+    // --- Zoom of the document view (app/Unit1Zoom.cpp).
+    QMenu* View1 = nullptr;
+    QAction* ZoomIn1 = nullptr;
+    QAction* ZoomOut1 = nullptr;
+    QAction* ZoomReset1 = nullptr;
+    QLabel* ZoomLabel = nullptr;  // "100 %" in the status bar
+    // Zooms the view (clamped to its limits), shows the zoom and enables the commands that can go further.
+    void SetViewZoom(int Percent);
+    // The zoom step after (Larger) or before Percent; the limits stay.
+    static int NextZoomStep(int Percent, bool Larger);
+
 public slots:
     void About1Click();
     // File, Open.
@@ -184,6 +195,7 @@ private:
     void WireControl(TControl& C);
     void CreateExtraCommands();
     void CreateFindCommands();
+    void CreateZoomCommands();
     // Selects a match and scrolls it into view.
     void ShowSearchHit(const TSearchHit& Hit);
     TSearchHit FLastHit;

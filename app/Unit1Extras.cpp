@@ -12,6 +12,7 @@
 
 #include "app/DocumentDrop.h"
 #include "app/DocumentKind.h"
+#include "app/FindBar.h"
 #include "app/PreviewPaging.h"
 #include "app/RecentFiles.h"
 #include "app/Unit1.h"
@@ -66,6 +67,7 @@ void TForm1::CreateExtraCommands() {
     new TDocumentDropTarget(this, [this](const QString& FileName) { OpenFromOutside(FileName); });
     // Pages are turned through the page scroll bar, whose handler shows the page and its number.
     CreateFindCommands();
+    CreateZoomCommands();
     new TPreviewPaging(RVPrintPreview1Window, RVPrintPreview1,
                        [this](int PageNo) { ScrollBar1->setValue(PageNo); });
 }
@@ -127,6 +129,8 @@ bool TForm1::OpenFromOutside(const QString& FileName) {
 
 void TForm1::CloseDocument() {
     FLastHit = {};
+    // The find bar's notice spoke of the document that goes.
+    if (FindBar1) FindBar1->SetNotice(QString(), false);
     ClearView();
     DisableDocumentCommands();
     SetCurrentPage(TabSheet1);

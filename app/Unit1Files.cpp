@@ -9,6 +9,7 @@
 
 #include "app/BusyCursor.h"
 #include "app/DocumentKind.h"
+#include "app/FindBar.h"
 #include "app/ReadFailureWatch.h"
 #include "app/RecentFiles.h"
 #include "app/Unit1.h"
@@ -127,6 +128,8 @@ void TForm1::Button1Click() {
 void TForm1::OpenDocument(const std::string& fileName, int FilterIndex) {
     OpenDialog1.FileName = fileName;
     FLastHit = {};
+    // The find bar's notice spoke of the document that goes.
+    if (FindBar1) FindBar1->SetNotice(QString(), false);
     ClearView();
     if (FilterIndex == ofiAllDocuments) FilterIndex = DetectDocumentKind(fileName);
     FOpenedFilterIndex = FilterIndex;

@@ -9,6 +9,7 @@
 #include "app/FindBar.h"
 #include "app/Unit1.h"
 #include "layout/RVRVData.h"
+#include "layout/RVSubDocPosition.h"
 #include "platform/Dialogs.h"
 
 namespace kvd::app {
@@ -105,23 +106,23 @@ void TForm1::FindText(bool Backwards) {
 
 void TForm1::ShowSearchHit(const TSearchHit& Hit) {
     VAdudUrevRVData& doc = ZovaVave1.RVData();
-    const TRVDrawLines& d = doc.DrawItems();
-    // The draw item that shows the match's first character (a match in a cell: its table's).
-    const bool inDocument = Hit.Data == &doc;
-    int found = -1;
-    for (int i = 0; i < d.Count(); ++i) {
-        if (d[i].ItemNo != Hit.TopItemNo) continue;
-        if (found < 0) found = i;
-        if (inDocument && d[i].Offs <= Hit.Start.Offs && Hit.Start.Offs < d[i].Offs + d[i].Length) {
-            found = i;
-            break;
-        }
+    TRect r;
+    if (Hit.Data == &doc) {
+        ZovaVave1.SetSelectionBounds({Hit.Start.ItemNo, Hit.Start.Offs}, {Hit.End.ItemNo, Hit.End.Offs});
+        if (!ZovaVave1.GetPosDocRect({Hit.Start.ItemNo, Hit.Start.Offs}, r)) return;
+    } else {
+        // The selection holds positions of the document itself, not inside a cell: the previous match's
+        // selection goes, and the line of the cell that shows the match comes into view.
+        ZovaVave1.Deselect();
+        if (!Hit.Data || !RVSubDocDrawItemRect(doc, *Hit.Data, Hit.Start.ItemNo, Hit.Start.Offs, r)) return;
     }
-    if (found < 0) return;
     const int top = ZovaVave1.DocumentTop(), height = ZovaVave1.ClientHeight();
-    if (d[found].Top < top || d[found].Top + d[found].Height > top + height)
+    if (r.Top < top || r.Bottom > top + height)
         // A third down the window, so the lines around it show too.
-        ZovaVave1.ScrollTo(std::max(0, d[found].Top - height / 3 + ZovaVave1.VAlignOffset()));
+        ZovaVave1.ScrollTo(std::max(0, r.Top - height / 3 + ZovaVave1.VAlignOffset()));
+    const int width = ZovaVave1.ClientWidth();
+    if (r.Left < ZovaVave1.HPos() || r.Left >= ZovaVave1.HPos() + width)
+        ZovaVave1.SetHPos(std::max(0, r.Left - width / 3));
 }
 
 }  // namespace kvd::app

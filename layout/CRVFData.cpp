@@ -48,6 +48,10 @@ int TCustomRVFormattedData::GetMaxTextWidth() const { return FFormatHost ? FForm
 void TCustomRVFormattedData::GetScaleInfo(TRVScaleInfo& Info) const {
     Info.ScreenPPIX = Info.DevicePPIX = ScreenPixelsPerInchX();
     Info.ScreenPPIY = Info.DevicePPIY = ScreenPixelsPerInchY();
+    if (const int zoom = FFormatHost ? FFormatHost->ZoomPercent() : 100; zoom != 100) {
+        Info.DevicePPIX = MulDiv(Info.ScreenPPIX, zoom, 100);
+        Info.DevicePPIY = MulDiv(Info.ScreenPPIY, zoom, 100);
+    }
 }
 
 TSize TCustomRVFormattedData::FormatFullLineItem(int ItemNo, int AvailWidth, bool, bool FullFlag,
@@ -326,8 +330,7 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
         const int cw = FFormatHost->ClientWidth(), ch = FFormatHost->ClientHeight();
         FBusy = true;
         FSkipNextPass = true;
-        FFormatHost->SetDocumentAreaSize(GetLeftMargin() + DocumentWidth + GetRightMargin(), DocumentHeight,
-                                         true);
+        FFormatHost->SetDocumentAreaSize(lm + DocumentWidth + rm, DocumentHeight, true);
         FBusy = false;
         FSkipNextPass = false;
         if (cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight())

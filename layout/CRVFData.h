@@ -86,6 +86,9 @@ public:
     virtual int BottomMargin() const { return 0; }
     virtual int MinTextWidth() const { return 0; }
     virtual int MaxTextWidth() const { return 0; }
+    // Zoom in percent: the document is laid out as for a device of the screen's resolution times it
+    // (fonts, lengths of styles and settings); the lengths above stay unzoomed.
+    virtual int ZoomPercent() const { return 100; }
     // Document y shown at the top of the client area.
     virtual int VScrollPos() const { return 0; }
     // The scrollable area became Width x Height (margins included). The host may change its client size
@@ -136,7 +139,8 @@ public:
     virtual int GetBottomMargin() const;
     virtual int GetMinTextWidth() const;
     virtual int GetMaxTextWidth() const;
-    // Screen resolution both ways for the view; printing containers return the printer's.
+    // Screen resolution for the view (the device's zoomed by the host's ZoomPercent); printing containers
+    // return the printer's.
     virtual void GetScaleInfo(TRVScaleInfo& Info) const;
     // Position of this container inside the root document (jump records are given root coordinates).
     virtual TPoint GetOrigin() const { return {}; }

@@ -23,11 +23,17 @@ void CollectControlItems(const TCustomRVData& Data, int RootItemNo, std::vector<
 // Moves the controls of one formatted container whose content starts at Origin in the view's document.
 void PlaceItems(TCustomRVFormattedData& Data, TPoint Origin, int HPos, int VPos) {
     const TRVDrawLines& d = Data.DrawItems();
+    TRVScaleInfo sc;
+    Data.GetScaleInfo(sc);
     for (int i = 0; i < d.Count(); ++i) {
         TCustomRVItemInfo* item = Data.GetItem(d[i].ItemNo);
-        if (item->StyleNo < 0)
-            if (auto* rect = dynamic_cast<TRVNonTextItemInfo*>(item))
-                rect->MovingToPosition(Origin.X + d[i].Left - HPos, Origin.Y + d[i].Top - VPos);
+        if (item->StyleNo >= 0) continue;
+        if (auto* rect = dynamic_cast<TRVNonTextItemInfo*>(item)) {
+            // The item adds its own spacing unzoomed; the box was laid out with the zoomed one.
+            const int spacing = rect->GetBorderWidth();
+            rect->MovingToPosition(Origin.X + d[i].Left - HPos + sc.ScaleX(spacing) - spacing,
+                                   Origin.Y + d[i].Top - VPos + sc.ScaleY(spacing) - spacing);
+        }
     }
 }
 

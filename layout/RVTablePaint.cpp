@@ -5,6 +5,7 @@
 
 #include "layout/RVRVData.h"
 #include "layout/RVTableLayout.h"
+#include "layout/RVZoomedPaint.h"
 #include "platform/MulDiv.h"
 
 namespace kvd {
@@ -445,8 +446,10 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
              k < d.Count() && !(d[k].ItemNo != d[k - 1].ItemNo && Doc.IsParagraphStart(d[k].ItemNo)); ++k)
             pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
         const TRect cr = pr.Offset(X, Y);
-        style.DrawParagraphBackground(Cv, paraNo, cr, P.ColorMode, P.Printing ? &res : nullptr);
-        style.DrawParagraphBorder(paraNo, cr, Cv, P.ColorMode, P.Printing ? &res : nullptr);
+        // Printed or zoomed, the lengths are the device's.
+        const TRVResolution* devRes = P.Printing || !sc.Identity() ? &res : nullptr;
+        style.DrawParagraphBackground(Cv, paraNo, cr, P.ColorMode, devRes);
+        style.DrawParagraphBorder(paraNo, cr, Cv, P.ColorMode, devRes);
     }
     // On screen, a cell's link under the mouse and the control item selected as a whole are drawn as in
     // the view's own document.
@@ -464,13 +467,13 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         if (y + di.Height < clip.Top) continue;
         TCustomRVItemInfo* item = Doc.GetItem(di.ItemNo);
         if (item->StyleNo < 0) {
-            if (item->GetBoolValue(rvbpFullWidth)) {
-                item->PaintFullWidth(x, textRight, y, Cv, 0, style, P.Printing, P.Printing ? &dev : nullptr);
-            } else if (!P.Printing) {
+            if (!P.Printing) {
                 TRVItemDrawStates state = hovered(*item) ? rvidsHover : 0;
                 if (view && view->SelectedItem.Data == &Doc.Cell() && view->SelectedItem.ItemNo == di.ItemNo)
                     state |= rvidsSelected;
-                item->Paint(x, y, Cv, state, style);
+                RVPaintNonTextItem(*item, Doc, x, textRight, y, Cv, state, style, sc);
+            } else if (item->GetBoolValue(rvbpFullWidth)) {
+                item->PaintFullWidth(x, textRight, y, Cv, 0, style, true, &dev);
             } else if (auto* control = dynamic_cast<TRVControlItemInfo*>(item);
                        control && control->GetBoolValueEx(rvbpPrintToBMP, &style)) {
                 if (auto* job = dynamic_cast<TCustomRVFormattedData*>(Doc.GetRootData()))

@@ -4,10 +4,12 @@
 
 #include "layout/RVRVData.h"
 #include "layout/RVTableLayout.h"
+#include "layout/RVZoomedPaint.h"
 #include "layout/TabLeader.h"
 #include "platform/Canvas.h"
 #include "platform/CodePages.h"
 #include "platform/Exceptions.h"
+#include "platform/MulDiv.h"
 
 namespace kvd {
 
@@ -26,6 +28,7 @@ public:
     int BottomMargin() const override { return V.BottomMargin; }
     int MinTextWidth() const override { return V.MinTextWidth; }
     int MaxTextWidth() const override { return V.MaxTextWidth; }
+    int ZoomPercent() const override { return V.ZoomPercent(); }
     int VScrollPos() const override { return V.VPos() * V.ScrollStep(); }
     void SetDocumentAreaSize(int Width, int Height, bool) override { V.SetDocumentArea(Width, Height); }
     void ScrollTo(int Y) override { V.ScrollTo(Y); }
@@ -170,7 +173,10 @@ TCanvas* TCustomZovaVave::FormatCanvas() {
     if (!FOwnFormatCanvas) {
         try {
             FFormatImage.SetSize(1, 1);
-            FOwnFormatCanvas = CreateImageCanvas(FFormatImage);
+            // Fonts are made for the zoomed resolution, so text is measured as it will be drawn.
+            FOwnFormatCanvas =
+                CreateImageCanvas(FFormatImage, MulDiv(ScreenPixelsPerInchX(), FZoomPercent, 100),
+                                  MulDiv(ScreenPixelsPerInchY(), FZoomPercent, 100));
         } catch (const Exception&) {
             return nullptr;  // no window system: nothing to measure with
         }
@@ -491,11 +497,15 @@ void TCustomZovaVave::PaintTo(TCanvas& Canvas, const TRect& R) {
     TRasterImage buffer(PaintThroughBuffer ? R.Width() : 0, PaintThroughBuffer ? R.Height() : 0);
     std::unique_ptr<TCanvas> off;
     if (PaintThroughBuffer) try {
-            off = CreateImageCanvas(buffer, Canvas.PixelsPerInchX(), Canvas.PixelsPerInchY());
+            off = CreateImageCanvas(buffer, MulDiv(Canvas.PixelsPerInchX(), FZoomPercent, 100),
+                                    MulDiv(Canvas.PixelsPerInchY(), FZoomPercent, 100));
         } catch (const Exception&) {
             off.reset();  // no window system: draw straight onto the target
         }
     TCanvas& target = off ? *off : Canvas;
+    // Drawn straight onto the target, fonts are still made for the zoomed resolution.
+    const int savedFontPPI = Canvas.Font().PixelsPerInch;
+    if (!off) Canvas.Font().PixelsPerInch = MulDiv(Canvas.PixelsPerInchY(), FZoomPercent, 100);
     const TMapping savedMapping = Canvas.Mapping();
     if (!off && (R.Left != 0 || R.Top != 0)) {
         TMapping m = savedMapping;
@@ -523,6 +533,7 @@ void TCustomZovaVave::PaintTo(TCanvas& Canvas, const TRect& R) {
         Canvas.DrawRaster(R.Left, R.Top, buffer);
     } else {
         Canvas.SetMapping(savedMapping);
+        Canvas.Font().PixelsPerInch = savedFontPPI;
     }
     if (haveError) {
         TCanvasFont f;
@@ -563,6 +574,12 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
 
     const TRVOptions opts = FOptions;
     const int clientW = ClientWidth();
+    // The settings' and styles' lengths at the scale the document is laid out at (the zoom).
+    const TRVScaleInfo sc = ZoomScale();
+    const TRVResolution res = sc.Resolution();
+    const TRVResolution* zoomRes = sc.Identity() ? nullptr : &res;
+    const int LeftMargin = sc.ScaleX(this->LeftMargin), RightMargin = sc.ScaleX(this->RightMargin);
+    const int MaxTextWidth = this->MaxTextWidth > 0 ? sc.ScaleX(this->MaxTextWidth) : this->MaxTextWidth;
     // Right edge of the text area for full-line items and paragraph rectangles.
     int textRight;
     if (RVHas(opts, rvoClientTextWidth)) {
@@ -582,13 +599,13 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         const TParaInfo& p = style.ParaStyles()[paraNo];
         if (p.Border.Style == rvbNone && p.Background.Color == clNone && !style.OnDrawParaBack) continue;
         TRect pr;
-        pr.Left = LeftMargin + p.LeftIndent + std::min(0, p.FirstIndent);
+        pr.Left = LeftMargin + sc.ScaleX(p.LeftIndent + std::min(0, p.FirstIndent));
         if (RVHas(opts, rvoClientTextWidth))
-            pr.Right = clientW - RightMargin - p.RightIndent;
+            pr.Right = clientW - RightMargin - sc.ScaleX(p.RightIndent);
         else if (MaxTextWidth < 1)
-            pr.Right = data.DocumentWidth + LeftMargin - p.RightIndent;
+            pr.Right = data.DocumentWidth + LeftMargin - sc.ScaleX(p.RightIndent);
         else
-            pr.Right = LeftMargin + MaxTextWidth - p.RightIndent;
+            pr.Right = LeftMargin + MaxTextWidth - sc.ScaleX(p.RightIndent);
         pr.Top = d[i].Top;
         pr.Bottom = d[i].Top + d[i].Height + d[i].SpacingBelow;
         for (int k = i; k < d.Count() && (k == i || !paraStartAt(k)); ++k) {
@@ -598,8 +615,8 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
             pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
         }
         const TRect cr = pr.Offset(-dx, -dy);
-        style.DrawParagraphBackground(Canvas, paraNo, cr, rvcmColor);
-        style.DrawParagraphBorder(paraNo, cr, Canvas, rvcmColor);
+        style.DrawParagraphBackground(Canvas, paraNo, cr, rvcmColor, zoomRes);
+        style.DrawParagraphBorder(paraNo, cr, Canvas, rvcmColor, zoomRes);
     }
 
     const bool focused = Peer() && Peer()->Focused();
@@ -691,12 +708,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
                     fillSelBand(di.Left - dx, di.Width, di);
             }
             if (data.SelectedItem.Data == &data && data.SelectedItem.ItemNo == itemNo) ps |= rvidsSelected;
-            if (item->GetBoolValue(rvbpFullWidth)) {
-                item->PaintFullWidth(di.Left - dx, textRight - dx, di.Top - dy, Canvas, ps, style, false,
-                                     nullptr);
-            } else {
-                item->Paint(di.Left - dx, di.Top - dy, Canvas, ps, style);
-            }
+            RVPaintNonTextItem(*item, data, di.Left - dx, textRight - dx, di.Top - dy, Canvas, ps, style, sc);
             if (auto* tab = dynamic_cast<TRVTabItemInfo*>(item)) {
                 DrawTabLeader(style, Canvas, *tab, tab->Leader, item->ParaNo, di.Left, di.Width, -dx,
                               di.Top - dy, di.Height, (ps & rvidsHover) ? rvtsHover : 0, false, rvcmColor,

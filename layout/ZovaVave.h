@@ -209,7 +209,21 @@ public:
     TNotifyEvent OnSelect, OnCopy;
     TRVItemActionEvent OnItemAction;
 
-    // The canvas formatting measures with; by default one over a small image (the screen's resolution).
+    // --- Zoom (layout/ZovaVaveZoom.cpp). The document is laid out again for the screen's resolution times
+    // the zoom (fonts made for it, style and setting lengths scaled, the text width limits too), so text
+    // stays sharp; the settings themselves (margins, Min/MaxTextWidth) keep their unzoomed values.
+    static constexpr int kMinZoom = 25, kMaxZoom = 400;
+    int ZoomPercent() const { return FZoomPercent; }
+    // Clamped to kMinZoom..kMaxZoom. The selection stays; the position shown stays: the selection's start
+    // keeps its place in the window when it was visible, else the line at the top of the window stays there.
+    void SetZoomPercent(int Value);
+    // Unzoomed lengths to the pixels the document is laid out in (identity at 100 %).
+    TRVScaleInfo ZoomScale() const;
+    // Embedded controls' windows are shown at the zoom (their stored bounds and fonts stay as read).
+    int ChildZoomPercent() const override { return FZoomPercent; }
+
+    // The canvas formatting measures with; by default one over a small image (the screen's resolution
+    // times the zoom).
     void SetFormatCanvas(TCanvas* Canvas) { FFormatCanvas = Canvas; }
     TCanvas* FormatCanvas();
 
@@ -309,6 +323,7 @@ private:
     TRasterImage FFormatImage;
     std::unique_ptr<TCanvas> FOwnFormatCanvas;
     int FScrollDX = 0, FScrollDY = 0;
+    int FZoomPercent = 100;
     bool FAutoScrollTimer = false;
     TRVCPInfo* FLastReportedCP = nullptr;
     TRVBackground FBackground{true};

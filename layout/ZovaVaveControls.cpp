@@ -26,8 +26,9 @@ void TCustomZovaVave::FocusControlItem(const TRVControlItemRef& Ref) {
     FRVData->FocusedItem = Ref;
     control->SetFocus();
     // The item comes into view (its control's Tag is its y in the window).
-    const int top = static_cast<int>(control->Tag()) - item->Spacing;
-    const int bottom = static_cast<int>(control->Tag()) + control->Height() + item->Spacing;
+    const TRVScaleInfo sc = ZoomScale();
+    const int top = static_cast<int>(control->Tag()) - sc.ScaleY(item->Spacing);
+    const int bottom = static_cast<int>(control->Tag()) + sc.ScaleY(control->Height() + item->Spacing);
     if (top < 0) {
         ScrollTo(DocumentTop() + VAlignOffset() + top);
     } else if (bottom > ClientHeight()) {

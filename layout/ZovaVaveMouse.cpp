@@ -101,8 +101,8 @@ void TCustomZovaVave::MouseMove(TShiftState Shift, int X, int Y) {
     if (FSelecting && !(Shift & ssLeft)) FSelecting = false;
     if (FSelecting) ExtendSelectionTo(X, Y);
     const TRVBiDiMode dir = FBiDiMode;
-    if (FStyle->LineSelectCursor != -1 && dir != rvbdRightToLeft && X + FHPos < LeftMargin &&
-        RVHas(FOptions, rvoAllowSelection)) {
+    if (FStyle->LineSelectCursor != -1 && dir != rvbdRightToLeft &&
+        X + FHPos < ZoomScale().ScaleX(LeftMargin) && RVHas(FOptions, rvoAllowSelection)) {
         if (Peer()) Peer()->SetCursorShape(FStyle->LineSelectCursor);
         return;
     }
@@ -147,7 +147,7 @@ void TCustomZovaVave::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (!RVHas(FOptions, rvoAllowSelection) || !FStyle || data.ItemCount() == 0 ||
         data.DrawItems().Count() == 0)
         return;
-    const bool margin = FBiDiMode != rvbdRightToLeft && docX < LeftMargin;
+    const bool margin = FBiDiMode != rvbdRightToLeft && docX < ZoomScale().ScaleX(LeftMargin);
     const TRVSelPos pos = PosAtDocPoint(docX, docY, false);
     if ((Shift & ssShift) && data.SelAnchor.Valid()) {
         FSelUnit = suChar;

@@ -395,7 +395,7 @@ void TCustomMainPtblRVData::DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCo
 
     DrawBackground(Canvas, printArea);
     if (print.OnPagePrepaint) print.OnPagePrepaint(&print, PageNo, Canvas, Preview, pageRect, printArea);
-    print.DrawHeaderFooter(PageNo, Canvas, dx, PreviewCorrection, Preview);
+    print.DrawHeaderFooter(Canvas, dx, PreviewCorrection, Preview);
     Canvas.SaveClip();
     if (print.ClipMargins) Canvas.IntersectClipRect(printArea);
 

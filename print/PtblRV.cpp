@@ -3,7 +3,6 @@
 #include "print/PtblRV.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -157,15 +156,15 @@ void TCustomRVPrint::LayOutHeaderFooter(TRVPageGeometry& Geometry, const TRVScal
     FHeaderFooterLaidOut = true;
 }
 
-void TCustomRVPrint::DrawHeaderFooter(int, TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview) {
+void TCustomRVPrint::DrawHeaderFooter(TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview) {
     if (!FHeaderFooterLaidOut || !FHeaderFooterMeasure) return;
     const TRVPageGeometry& g = Geometry();
     const TRVPageHeaderFooter::TBodyLayout body = BodyLayout(g, ScaleInfo());
-    // Each in the room made for it at pagination: what the page's content needs beyond it is cut off
-    // rather than drawn over the text.
+    // Each in the room made for it at pagination (across the paper): what the page's content needs beyond
+    // it is cut off rather than drawn over the text.
     auto drawIn = [&](TRVPageHeaderFooter& Part, int Top, int BandTop, int BandBottom) {
         Canvas.SaveClip();
-        Canvas.IntersectClipRect(Rect(INT_MIN / 2, BandTop, INT_MAX / 2, BandBottom));
+        Canvas.IntersectClipRect(Rect(-g.Offset.X, BandTop, g.PhysicalSize.cx - g.Offset.X, BandBottom));
         try {
             Part.Draw(Canvas, X, Top, PreviewCorrection, Preview);
         } catch (...) {

@@ -161,8 +161,9 @@ private:
     void LayOutHeaderFooter(TRVPageGeometry& Geometry, const TRVScaleInfo& Scale, TCanvas& Measure);
     TRVPageHeaderFooter::TBodyLayout BodyLayout(const TRVPageGeometry& Geometry,
                                                 const TRVScaleInfo& Scale) const;
-    // Lays them out again for page PageNo and draws them; X is the page's left margin.
-    void DrawHeaderFooter(int PageNo, TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview);
+    // Lays them out again (their content may have changed for this page) and draws them; X is the page's
+    // left margin.
+    void DrawHeaderFooter(TCanvas& Canvas, int X, bool PreviewCorrection, bool Preview);
     std::unique_ptr<TCustomPrintableRV> FRV;
     TRVPageHeaderFooter FHeader, FFooter;
     // A canvas that measures like the printer of the last pagination (kept while a header or footer is

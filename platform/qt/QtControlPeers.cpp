@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
 #include "platform/CheckBox.h"
 #include "platform/CodePages.h"
 #include "platform/Colors.h"
 #include "platform/CompoundFile.h"
+#include "platform/MulDiv.h"
 #include "platform/OleContainer.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtCanvas.h"
@@ -81,9 +83,13 @@ public:
     }
     QWidget* Widget() const { return FWidget; }
 
+    // Shown at the parent's zoom: the size scaled (the place is the parent's to give), the font with it.
     void BoundsChanged() override {
-        if (FWidget)
-            FWidget->setGeometry(FControl.Left(), FControl.Top(), FControl.Width(), FControl.Height());
+        if (!FWidget) return;
+        const int zoom = Zoom();
+        FWidget->setGeometry(FControl.Left(), FControl.Top(), MulDiv(FControl.Width(), zoom, 100),
+                             MulDiv(FControl.Height(), zoom, 100));
+        if (zoom != FFontZoom) ApplyFont();
     }
     void VisibleChanged() override {
         if (FWidget) FWidget->setVisible(FControl.Visible());
@@ -93,8 +99,7 @@ public:
         const bool was = FApplying;
         FApplying = true;
         FWidget->setEnabled(FControl.Enabled());
-        if (!FControl.ParentFont || FControl.Font.Name != TFont().Name)
-            FWidget->setFont(ToFont(FControl.Font));
+        ApplyFont();
         FWidget->setToolTip(HintShown() ? FromUtf16(FControl.Hint) : QString());
         Apply();
         FApplying = was;
@@ -122,6 +127,27 @@ protected:
     // A click finished on the widget (buttons, check boxes and combo boxes report their own).
     virtual bool ClickOnRelease() const { return true; }
     virtual void DoubleClick() {}
+
+    int Zoom() const { return FControl.Parent() ? FControl.Parent()->ChildZoomPercent() : 100; }
+    // The control's own font, or the inherited one when it has none, scaled by the zoom.
+    void ApplyFont() {
+        const int zoom = Zoom();
+        FFontZoom = zoom;
+        const bool own = !FControl.ParentFont || FControl.Font.Name != TFont().Name;
+        if (!own && zoom == 100) {
+            FWidget->setFont(QFont());  // inherited from the parent window again
+            return;
+        }
+        QFont font = own ? ToFont(FControl.Font)
+                         : (FWidget->parentWidget() ? FWidget->parentWidget()->font() : QApplication::font());
+        if (zoom != 100) {
+            if (font.pixelSize() > 0)
+                font.setPixelSize(std::max(1, MulDiv(font.pixelSize(), zoom, 100)));
+            else
+                font.setPointSizeF(font.pointSizeF() * zoom / 100.0);
+        }
+        FWidget->setFont(font);
+    }
 
     // Palette roles of the control's colour and its font's colour.
     void SetColors(QPalette::ColorRole Back, QPalette::ColorRole Text) {
@@ -181,6 +207,7 @@ protected:
     TControl& FControl;
     QPointer<QWidget> FWidget;
     bool FApplying = false;  // properties go to the widget: its change signals are not the user's
+    int FFontZoom = 100;     // the zoom the widget's font was made for
 };
 
 class TButtonPeer : public TWidgetPeer {

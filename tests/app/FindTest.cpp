@@ -5,14 +5,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/FindBar.h"
 #include "app/Unit1.h"
 #include "layout/RVRVData.h"
+#include "layout/RVTableLayout.h"
 #include "model/RVTable.h"
 #include "platform/qt/QtScrollerWidget.h"
 #include "tests/app/AppTestUtil.h"
+#include "tests/support/ScriptedDialogs.h"
 
 using namespace kvd;
 using namespace kvd::app;
@@ -41,6 +44,7 @@ protected:
     }
     const TSearchHit& Hit() const { return form->LastSearchHit(); }
     QString Notice() const { return form->FindBar1->Notice(); }
+    test::TScriptedDialogsScope dialogs;
     std::unique_ptr<TForm1> form;
 };
 
@@ -114,6 +118,68 @@ TEST_F(FindTest, F3WithoutTextOpensTheBar) {
     Key(QKeySequence(Qt::Key_F3));
     EXPECT_TRUE(form->FindBar1->isVisible());
     EXPECT_EQ(Hit().Data, nullptr);
+}
+
+TEST_F(FindTest, TheMatchIsSelectedAlsoAcrossItems) {
+    Para("one needle, then a nee");
+    Doc().AppendText("dle split over two items", 0, -1, TRVTag(), true);
+    form->ZovaVave1.Format();
+    FindFromBar("needle");
+    TRVSelPos start, end;
+    ASSERT_TRUE(form->ZovaVave1.GetSelectionBounds(start, end));
+    EXPECT_EQ(start, (TRVSelPos{0, 5}));
+    EXPECT_EQ(end, (TRVSelPos{0, 11}));
+    Key(QKeySequence(Qt::Key_F3));
+    ASSERT_TRUE(form->ZovaVave1.GetSelectionBounds(start, end));
+    EXPECT_EQ(start, (TRVSelPos{0, 20}));
+    EXPECT_EQ(end, (TRVSelPos{1, 4}));
+    EXPECT_EQ(form->ZovaVave1.GetSelText(), u"needle");
+}
+
+// The selection cannot stand inside a cell: a match there leaves no selection (not the previous match's),
+// and the window shows the cell's line, not the table's top.
+TEST_F(FindTest, AMatchInACellBringsItsLineIntoView) {
+    Para("a needle before the table");
+    auto table = std::make_unique<TRVTableItemInfo>(80, 2, &Doc());
+    TRVTableItemInfo* t = table.get();
+    Doc().AppendItem("", std::move(table));
+    for (int r = 0; r < 80; ++r)
+        t->Cells(r, 1)->AppendText(r == 70 ? "the needle row" : "row", 0, 0, TRVTag(), true);
+    form->ZovaVave1.Format();
+    form->ZovaVave1.SetVPos(0, true);
+    FindFromBar("needle");
+    ASSERT_EQ(Hit().Data, &Doc());
+    EXPECT_TRUE(form->ZovaVave1.SelectionExists());
+    Key(QKeySequence(Qt::Key_F3));
+    ASSERT_EQ(Hit().Data, t->Cells(70, 1));
+    EXPECT_FALSE(form->ZovaVave1.SelectionExists());
+    const TRVDrawLines& d = form->ZovaVave1.RVData().DrawItems();
+    int tableTop = -1;
+    for (int i = 0; i < d.Count() && tableTop < 0; ++i)
+        if (d[i].ItemNo == 1) tableTop = d[i].Top;
+    const int cellTop = tableTop + RVTableLayoutData(*t).Screen.Boxes[70 * 2 + 1].Top;
+    const int shown = form->ZovaVave1.DocumentTop();
+    EXPECT_LT(tableTop, shown);
+    EXPECT_GE(cellTop, shown);
+    EXPECT_LT(cellTop + 20, shown + form->ZovaVave1.ClientHeight());
+}
+
+TEST_F(FindTest, TheNoticeIsClearedOnCloseAndWhenAnotherDocumentOpens) {
+    Para("some text");
+    form->ZovaVave1.Format();
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/other.kvd";
+    ASSERT_TRUE(form->ZovaVave1.SaveDocumentFile(file, false));
+    FindFromBar("absent");
+    EXPECT_EQ(Notice(), "\"absent\" was not found.");
+    ASSERT_TRUE(form->OpenFromOutside(QString::fromStdString(file)));
+    EXPECT_EQ(Notice(), "");
+    FindFromBar("some");
+    EXPECT_EQ(Notice(), "Match 1 of 1");
+    Key(QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(form->ZovaVave1.ItemCount(), 0);
+    EXPECT_EQ(Notice(), "");
+    EXPECT_TRUE(dialogs->Unexpected().empty());
 }
 
 }  // namespace

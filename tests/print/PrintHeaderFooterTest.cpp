@@ -69,6 +69,8 @@ struct PlacementCase {
     TPoint Offset;  // unprintable offset on each side
 };
 
+void PrintTo(const PlacementCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class HeaderFooterPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 // Header and footer stand at their distances from the paper's edges, the margins grow only when they

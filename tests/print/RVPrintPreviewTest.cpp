@@ -89,7 +89,8 @@ TEST_F(RVPrintPreviewTest, TheMarginsRectangleSitsAtThePaperMarginsOfThePage) {
         const std::vector<std::string> rects = Out.Log("Rectangle");
         ASSERT_EQ(rects.size(), 1u);
         const int left = page == 2 ? 47 : 24;
-        EXPECT_EQ(Out.Calls().back().Rect, Rect(left, g.TopMargin, left + g.ClientWidth, g.TopMargin + g.ClientHeight));
+        EXPECT_EQ(Out.Calls().back().Rect,
+                  Rect(left, g.TopMargin, left + g.ClientWidth, g.TopMargin + g.ClientHeight));
         EXPECT_EQ(Out.Calls().back().Pen.Style, psDot);
         EXPECT_EQ(Out.Calls().back().Brush.Style, bsClear);
     }
@@ -115,6 +116,27 @@ TEST_F(RVPrintPreviewTest, PaintingDrawsTheShownPageText) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), "L11");
     EXPECT_EQ(texts.back(), "L20");
+}
+
+// The preview control shows an attached header and footer around the page's text.
+TEST_F(RVPrintPreviewTest, PaintingShowsTheHeaderAndFooter) {
+    VAdudUrev header, footer;
+    header.SetStyle(&Env.Style);
+    footer.SetStyle(&Env.Style);
+    header.RVData().AppendText("Head", 0, 0, TRVTag(), true);
+    footer.RVData().AppendText("Foot", 0, 0, TRVTag(), true);
+    Env.Print.HeaderYMM = Env.Print.FooterYMM = 0;
+    Env.Print.SetHeader(&header.RVData());
+    Env.Print.SetFooter(&footer.RVData());
+    Env.Lines(1, 25);
+    ASSERT_EQ(Env.Paginate(), 4);  // 8 lines between header and footer
+    Preview.SetRVPrint(&Env.Print);
+    Preview.SetZoomMode(rvzmFullPage);
+    Preview.SetPageNo(2);
+    Preview.PaintTo(Out);
+    const std::vector<std::string> texts = test::TPrintEnv::Texts(Out.Calls());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Head", "Foot", "L9", "L10", "L11", "L12", "L13", "L14", "L15",
+                                               "L16"}));
 }
 
 // Records what is drawn into page pictures instead of drawing it.

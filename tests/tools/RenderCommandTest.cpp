@@ -197,6 +197,15 @@ TEST_F(RenderCommandTest, HeaderAndFooterCarryPageNumbersAndStayClearOfTheText) 
     EXPECT_NE(PageText(tall, 1).find("five.kvd"), std::string::npos);
 }
 
+// The document's first text style holds code page text; a header with characters that page lacks (a file
+// name in another script) is still printed as written.
+TEST_F(RenderCommandTest, HeaderKeepsCharactersTheStylesCodePageLacks) {
+    const std::string kvd = (Dir / "Ωmega.kvd").string(), pdf = (Dir / "omega.pdf").string();
+    std::filesystem::copy_file(Doc, kvd);
+    ASSERT_EQ(Render("'" + kvd + "' " + pdf + " --header '{file} für мир'"), 0);
+    EXPECT_NE(PageText(pdf, 1).find("Ωmega.kvd für мир"), std::string::npos) << PageText(pdf, 1);
+}
+
 TEST_F(RenderCommandTest, HeaderNeedsPrintedPages) {
     const std::string png = (Dir / "whole.png").string();
     EXPECT_NE(Render(Doc + " " + png + " --header x"), 0);

@@ -203,9 +203,11 @@ public:
                 if (c < 0x20 || c == 0x7f) c = u' ';
             if (font.Unicode)
                 FView.RVData().AppendText(kvd::Utf16ToBytes(line), 0, para, kvd::TRVTag(), false);
-            else
-                FView.RVData().AppendText(kvd::UnicodeToAnsi(kvd::CharsetToCodePage(font.Charset), line), 0,
-                                          para, kvd::TRVTag(), true);
+            else if (std::string ansi; FitsCodePage(line, ansi))
+                FView.RVData().AppendText(ansi, 0, para, kvd::TRVTag(), true);
+            else  // characters the style's code page lacks (a file name in another script)
+                FView.RVData().AppendText(kvd::Utf16ToBytes(line), UnicodeTextStyle(), para, kvd::TRVTag(),
+                                          false);
             start = end + 1;
         }
     }
@@ -219,10 +221,27 @@ private:
         }
         return FCentredPara;
     }
+    // Whether Line survives the code page of text style 0 (Ansi: the encoded text).
+    bool FitsCodePage(const std::u16string& Line, std::string& Ansi) const {
+        const int codePage = FView.RVData().GetStyleCodePage(0);
+        std::u16string back;
+        return kvd::TryUnicodeToAnsi(codePage, Line, Ansi) && kvd::TryAnsiToUnicode(codePage, Ansi, back) &&
+               back == Line;
+    }
+    // Text style 0 holding Unicode text, added to the sheet once.
+    int UnicodeTextStyle() {
+        if (FUnicodeStyle < 0) {
+            kvd::TFontInfo& copy = FStyle.TextStyles().Add();
+            copy.Assign(FStyle.TextStyles()[0]);
+            copy.Unicode = true;
+            FUnicodeStyle = FStyle.TextStyles().Count() - 1;
+        }
+        return FUnicodeStyle;
+    }
     kvd::TRVStyle& FStyle;
     std::string FTemplate, FFile;
     kvd::VAdudUrev FView;
-    int FCentredPara = -1;
+    int FCentredPara = -1, FUnicodeStyle = -1;
 };
 
 bool SavePng(const QImage& Image, const std::string& Out) {
