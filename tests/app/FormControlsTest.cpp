@@ -69,9 +69,9 @@ protected:
     // The control named Name, of class T.
     template <class T>
     T& Control(const std::string& Name) {
-        VAdudUrevRVData& d = form->ZovaVave1.RVData();
-        for (int i = 0; i < d.ItemCount(); ++i)
-            if (auto* ci = dynamic_cast<TRVControlItemInfo*>(d.GetItem(i)))
+        // Table cells included.
+        for (const TRVControlItemRef& r : form->ZovaVave1.RVData().ControlItems())
+            if (auto* ci = dynamic_cast<TRVControlItemInfo*>(r.Data->GetItem(r.ItemNo)))
                 if (ci->Control() && ci->Control()->Name() == Name) return dynamic_cast<T&>(*ci->Control());
         throw std::runtime_error("no control " + Name);
     }
@@ -255,7 +255,7 @@ TEST_F(FormControlsTest, TabGoesThroughTheControlsInDocumentOrderAndOutOfTheView
     QTest::keyClick(form->ZovaVave1Window, Qt::Key_Tab);
     const char* const order[] = {"NameEdit",     "CustomerEdit", "PinEdit",         "DeliveryCombo",
                                  "CountryCombo", "NotesMemo",    "NewsletterCheck", "GiftCheck",
-                                 "TermsObject",  "SubmitButton"};
+                                 "TermsObject",  "SubmitButton", "RemarkEdit"};  // the last in a table cell
     for (const char* name : order) {
         SCOPED_TRACE(name);
         TControl& c = Control<TControl>(name);
@@ -273,9 +273,9 @@ TEST_F(FormControlsTest, TabGoesThroughTheControlsInDocumentOrderAndOutOfTheView
     EXPECT_FALSE(form->ZovaVave1.RVData().FocusedItem.Found());
     // Shift+Tab comes back to the last control.
     QTest::keyClick(outside, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(Control<TControl>("SubmitButton").Focused());
+    EXPECT_TRUE(Control<TControl>("RemarkEdit").Focused());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(Control<TControl>("TermsObject").Focused());
+    EXPECT_TRUE(Control<TControl>("SubmitButton").Focused());
 }
 
 TEST_F(FormControlsTest, WiringFollowsTheClassOfEachControl) {
