@@ -126,8 +126,9 @@ public:
     QAction* ZoomOut1 = nullptr;
     QAction* ZoomReset1 = nullptr;
     QLabel* ZoomLabel = nullptr;  // "100 %" in the status bar
-    // Zooms the view (clamped to its limits), shows the zoom and enables the commands that can go further.
-    void SetViewZoom(int Percent);
+    // Zooms the view (clamped to its limits; the line at window y KeepClientY stays there when given), shows
+    // the zoom and enables the commands that can go further.
+    void SetViewZoom(int Percent, int KeepClientY = -1);
     // The zoom step after (Larger) or before Percent; the limits stay.
     static int NextZoomStep(int Percent, bool Larger);
 

@@ -38,12 +38,13 @@ protected:
             FRest = 0;
             return false;
         }
-        // Touchpads send parts of a notch: they add up to a step.
+        // Touchpads send parts of a notch: they add up to a step. The line under the pointer stays there.
         FRest += wheel->angleDelta().y();
+        const int y = static_cast<int>(wheel->position().y());
         for (; FRest >= 120; FRest -= 120)
-            FForm.SetViewZoom(TForm1::NextZoomStep(FForm.ZovaVave1.ZoomPercent(), true));
+            FForm.SetViewZoom(TForm1::NextZoomStep(FForm.ZovaVave1.ZoomPercent(), true), y);
         for (; FRest <= -120; FRest += 120)
-            FForm.SetViewZoom(TForm1::NextZoomStep(FForm.ZovaVave1.ZoomPercent(), false));
+            FForm.SetViewZoom(TForm1::NextZoomStep(FForm.ZovaVave1.ZoomPercent(), false), y);
         wheel->accept();
         return true;
     }
@@ -92,9 +93,9 @@ void TForm1::CreateZoomCommands() {
     SetViewZoom(ZovaVave1.ZoomPercent());
 }
 
-void TForm1::SetViewZoom(int Percent) {
+void TForm1::SetViewZoom(int Percent, int KeepClientY) {
     try {
-        ZovaVave1.SetZoomPercent(Percent);
+        ZovaVave1.SetZoomPercent(Percent, KeepClientY);
     } catch (...) {
         HandleCurrentException();
     }

@@ -214,9 +214,10 @@ public:
     // stays sharp; the settings themselves (margins, Min/MaxTextWidth) keep their unzoomed values.
     static constexpr int kMinZoom = 25, kMaxZoom = 400;
     int ZoomPercent() const { return FZoomPercent; }
-    // Clamped to kMinZoom..kMaxZoom. The selection stays; the position shown stays: the selection's start
-    // keeps its place in the window when it was visible, else the line at the top of the window stays there.
-    void SetZoomPercent(int Value);
+    // Clamped to kMinZoom..kMaxZoom. The selection stays; the position shown stays: the line at window y
+    // KeepClientY when given (zooming around the mouse pointer), else the selection's start keeps its place
+    // in the window when it was visible, else the line at the top of the window stays there.
+    void SetZoomPercent(int Value, int KeepClientY = -1);
     // Unzoomed lengths to the pixels the document is laid out in (identity at 100 %).
     TRVScaleInfo ZoomScale() const;
     // Embedded controls' windows are shown at the zoom (their stored bounds and fonts stay as read).

@@ -14,15 +14,17 @@ TRVScaleInfo TCustomZovaVave::ZoomScale() const {
     return sc;
 }
 
-void TCustomZovaVave::SetZoomPercent(int Value) {
+void TCustomZovaVave::SetZoomPercent(int Value, int KeepClientY) {
     Value = std::clamp(Value, kMinZoom, kMaxZoom);
     if (Value == FZoomPercent) return;
     const int old = FZoomPercent;
-    // What stays in place: the selection's start where the window shows it (at the same height in the
-    // window), else the line at the window's top (the part of it above the window scales with the zoom).
+    // What stays in place: the line at KeepClientY when given, else the selection's start where the window
+    // shows it (at the same height in the window), else the line at the window's top. The part of a line
+    // between its top and the place kept scales with the zoom.
     TRVSelPos anchor, selStart, selEnd;
     int anchorWindowY = 0;
-    const bool anchoredOnSelection = [&] {
+    const bool keepPoint = KeepClientY >= 0 && KeepClientY < ClientHeight();
+    const bool anchoredOnSelection = !keepPoint && [&] {
         TRect r;
         const int top = DocumentTop();
         if (!GetSelectionBounds(selStart, selEnd) || !GetPosDocRect(selStart, r)) return false;
@@ -33,12 +35,12 @@ void TCustomZovaVave::SetZoomPercent(int Value) {
     }();
     if (!anchoredOnSelection && FRVData->Formatted()) {
         const TRVDrawLines& d = FRVData->DrawItems();
-        const int top = DocumentTop();
+        const int top = DocumentTop(), kept = keepPoint ? KeepClientY : 0;
         for (int i = 0; i < d.Count(); ++i) {
-            if (d[i].Top + d[i].Height <= top) continue;
+            if (d[i].Top + d[i].Height <= top + kept) continue;
             const bool text = FRVData->GetItem(d[i].ItemNo)->StyleNo >= 0;
             anchor = {d[i].ItemNo, text ? d[i].Offs : 0};
-            anchorWindowY = MulDiv(d[i].Top - top, Value, old);
+            anchorWindowY = kept - MulDiv(top + kept - d[i].Top, Value, old);
             break;
         }
     }

@@ -145,6 +145,12 @@ TEST_F(FindTest, AMatchInACellBringsItsLineIntoView) {
     Doc().AppendItem("", std::move(table));
     for (int r = 0; r < 80; ++r)
         t->Cells(r, 1)->AppendText(r == 70 ? "the needle row" : "row", 0, 0, TRVTag(), true);
+    // Row 75 holds a table of its own, with a match in its second row.
+    auto nested = std::make_unique<TRVTableItemInfo>(2, 1, t->Cells(75, 0));
+    TRVTableItemInfo* n = nested.get();
+    t->Cells(75, 0)->AppendItem("", std::move(nested));
+    n->Cells(0, 0)->AppendText("inner", 0, 0, TRVTag(), true);
+    n->Cells(1, 0)->AppendText("inner needle", 0, 0, TRVTag(), true);
     form->ZovaVave1.Format();
     form->ZovaVave1.SetVPos(0, true);
     FindFromBar("needle");
@@ -162,6 +168,19 @@ TEST_F(FindTest, AMatchInACellBringsItsLineIntoView) {
     EXPECT_LT(tableTop, shown);
     EXPECT_GE(cellTop, shown);
     EXPECT_LT(cellTop + 20, shown + form->ZovaVave1.ClientHeight());
+
+    // In the nested table: the window shows the line of the nested row, below the outer row's top.
+    form->ZovaVave1.SetVPos(0, true);
+    Key(QKeySequence(Qt::Key_F3));
+    ASSERT_EQ(Hit().Data, n->Cells(1, 0));
+    const TRVTableLayoutRun& outer = RVTableLayoutData(*t).Screen;
+    const int outerCellTop = tableTop + outer.Boxes[75 * 2].Top;
+    const int nestedRowTop = outerCellTop + RVTableCellContentOrigin(*t, outer, 75, 0).Y -
+                             outer.Boxes[75 * 2].Top + RVTableLayoutData(*n).Screen.Boxes[1].Top;
+    const int now = form->ZovaVave1.DocumentTop();
+    EXPECT_GT(nestedRowTop, outerCellTop);
+    EXPECT_GE(nestedRowTop, now);
+    EXPECT_LT(nestedRowTop + 15, now + form->ZovaVave1.ClientHeight());
 }
 
 TEST_F(FindTest, TheNoticeIsClearedOnCloseAndWhenAnotherDocumentOpens) {

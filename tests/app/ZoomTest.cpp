@@ -180,6 +180,27 @@ TEST_F(ZoomTest, KeysWheelAndLimits) {
     EXPECT_TRUE(form->ZoomIn1->isEnabled());
 }
 
+// Ctrl+wheel zooms around the pointer: the line under it stays under it.
+TEST_F(ZoomTest, CtrlWheelKeepsTheLineUnderThePointer) {
+    MakeLongDocument();
+    View().ScrollTo(DrawItemOf(300).Top);
+    const int y = View().ClientHeight() / 2;
+    int under = -1;
+    for (int i = 0; i < D().Count() && under < 0; ++i)
+        if (D()[i].Top + D()[i].Height > View().DocumentTop() + y) under = D()[i].ItemNo;
+    ASSERT_GT(under, 300);
+    for (int delta : {120, 240, -360, -120}) {
+        SCOPED_TRACE(delta);
+        QWheelEvent e(QPointF(30, y), QPointF(30, y), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->ZovaVave1Window->viewport(), &e);
+        const TRVDrawLineInfo& d = DrawItemOf(under);
+        EXPECT_LE(d.Top - View().DocumentTop(), y + View().ScrollStep() / 2 + 1);
+        EXPECT_GT(d.Top + d.Height - View().DocumentTop(), y - View().ScrollStep() / 2 - 1);
+    }
+    EXPECT_EQ(View().ZoomPercent(), 90);
+}
+
 TEST_F(ZoomTest, StepsBetweenTheLimits) {
     struct Case {
         int From;
