@@ -46,6 +46,7 @@ QApplication& App() {
 
 // The document as RVF: every 20th paragraph ends with an edit box (or a picture of its size).
 std::string MakeDocument(bool Controls) {
+    App();  // the writer and the control classes are registered there
     TRVStyle style;
     ApplyMainWindowStyleSheet(style);
     TRVDataHostSettings host;
@@ -73,7 +74,7 @@ std::string MakeDocument(bool Controls) {
         data.AppendItem("field", std::move(item));
     }
     TMemoryStream out;
-    data.SaveRVFToStream(out, false, nullptr, nullptr, clNone);
+    if (!data.SaveRVFToStream(out, false, nullptr, nullptr, clNone)) return {};
     return out.ToString();
 }
 
@@ -92,12 +93,15 @@ struct TWindowFixture {
         View.Clear();
         Window.reset();
     }
-    void Open(const std::string& Document) {
+    // False when the document did not read completely (a figure of a half-read document means nothing).
+    bool Open(const std::string& Document) {
         View.Clear();
         TReadOnlyMemoryStream in(Document.data(), Document.size());
-        View.LoadDocumentStream(in);
+        const bool loaded = View.LoadDocumentStream(in);
+        const bool read = loaded && View.ItemCount() == kParagraphs + kEmbedded;
         View.Format();
         Window->viewport()->repaint();
+        return read;
     }
     TRVStyle Style;
     VAdudUrev View;
@@ -107,7 +111,11 @@ struct TWindowFixture {
 void BM_OpenToFirstPaint(benchmark::State& state) {
     const std::string doc = MakeDocument(state.range(0) != 0);
     TWindowFixture f;
-    for (auto _ : state) f.Open(doc);
+    for (auto _ : state)
+        if (!f.Open(doc)) {
+            state.SkipWithError("the document did not read completely");
+            break;
+        }
     state.SetLabel(state.range(0) ? "1,000 edit boxes" : "1,000 pictures");
 }
 BENCHMARK(BM_OpenToFirstPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -115,11 +123,17 @@ BENCHMARK(BM_OpenToFirstPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->I
 void BM_WheelNotchAtEnd(benchmark::State& state) {
     const std::string doc = MakeDocument(state.range(0) != 0);
     TWindowFixture f;
-    f.Open(doc);
+    if (!f.Open(doc)) {
+        state.SkipWithError("the document did not read completely");
+        return;
+    }
+    f.View.SetVPos(f.View.AreaHeight(), false);
+    f.Window->viewport()->repaint();
+    int delta = 120;  // up from the end, then back down: every notch really scrolls
     for (auto _ : state) {
-        f.View.SetVPos(f.View.AreaHeight(), false);
-        f.View.MouseWheel(0, 120, {});
+        f.View.MouseWheel(0, delta, {});
         f.Window->viewport()->repaint();
+        delta = -delta;
     }
     state.SetLabel(state.range(0) ? "1,000 edit boxes" : "1,000 pictures");
 }
