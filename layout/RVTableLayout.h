@@ -87,6 +87,9 @@ struct TRVTableLayoutRun {
     bool RepeatHeadings = false;
     bool Splittable = false;
     std::vector<TRVTablePrintPart> Parts;
+    // Printing, made when splitting starts: per row, the lowest and the first row of the cells covering
+    // it, and the first row at or after it that a forced page break starts (the row count when none).
+    std::vector<int> GroupLowest, GroupHighest, NextForcedBreak;
 };
 
 // What the layout keeps with a table.

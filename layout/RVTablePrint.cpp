@@ -9,22 +9,12 @@ namespace kvd {
 
 namespace {
 
+// Rows that cells spanning rows tie together: a table is never cut inside such a group. The data lives in
+// the printing run, made once per pagination (MakeRowGroups), so each cut costs only the rows it looks at.
 struct TRowGroups {
-    std::vector<int> Lowest;   // per row: the lowest row reached by a cell covering it
-    std::vector<int> Highest;  // per row: the first row of a cell covering it
-    explicit TRowGroups(const TRVTableItemInfo& T) {
-        const int rows = T.RowCount();
-        Lowest.resize(static_cast<size_t>(rows));
-        Highest.resize(static_cast<size_t>(rows));
-        for (int r = 0; r < rows; ++r) Lowest[static_cast<size_t>(r)] = Highest[static_cast<size_t>(r)] = r;
-        T.ForEachCell([&](TRVTableCellData& cell, int r0, int) {
-            const int r1 = std::min(r0 + cell.RowSpan, rows) - 1;
-            for (int r = r0; r <= r1; ++r) {
-                Lowest[static_cast<size_t>(r)] = std::max(Lowest[static_cast<size_t>(r)], r1);
-                Highest[static_cast<size_t>(r)] = std::min(Highest[static_cast<size_t>(r)], r0);
-            }
-        });
-    }
+    const std::vector<int>& Lowest;   // per row: the lowest row reached by a cell covering it
+    const std::vector<int>& Highest;  // per row: the first row of a cell covering it
+    explicit TRowGroups(const TRVTableLayoutRun& Run) : Lowest(Run.GroupLowest), Highest(Run.GroupHighest) {}
     int End(int r) const {
         int e = r;
         for (int k = r; k <= e; ++k) e = std::max(e, Lowest[static_cast<size_t>(k)]);
@@ -37,6 +27,40 @@ struct TRowGroups {
     }
 };
 
+void MakeRowGroups(const TRVTableItemInfo& T, TRVTableLayoutRun& Run) {
+    const int rows = T.RowCount();
+    const auto n = static_cast<size_t>(rows);
+    Run.GroupLowest.resize(n);
+    Run.GroupHighest.resize(n);
+    for (int r = 0; r < rows; ++r)
+        Run.GroupLowest[static_cast<size_t>(r)] = Run.GroupHighest[static_cast<size_t>(r)] = r;
+    T.ForEachCell([&](TRVTableCellData& cell, int r0, int) {
+        const int r1 = std::min(r0 + cell.RowSpan, rows) - 1;
+        for (int r = r0; r <= r1; ++r) {
+            Run.GroupLowest[static_cast<size_t>(r)] = std::max(Run.GroupLowest[static_cast<size_t>(r)], r1);
+            Run.GroupHighest[static_cast<size_t>(r)] = std::min(Run.GroupHighest[static_cast<size_t>(r)], r0);
+        }
+    });
+    // A page-break row that no cell continues past starts a page by force.
+    const TRowGroups groups(Run);
+    Run.NextForcedBreak.assign(n + 1, rows);
+    for (int r = rows - 1; r >= 0; --r)
+        Run.NextForcedBreak[static_cast<size_t>(r)] = T.Rows(r).PageBreakBefore && groups.End(r) == r
+                                                          ? r
+                                                          : Run.NextForcedBreak[static_cast<size_t>(r) + 1];
+}
+
+bool RowGroupsMade(const TRVTableItemInfo& T, const TRVTableLayoutRun& Run) {
+    return Run.GroupLowest.size() == static_cast<size_t>(T.RowCount()) &&
+           Run.NextForcedBreak.size() == static_cast<size_t>(T.RowCount()) + 1;
+}
+
+// Whether a forced page break starts one of the rows From..To.
+bool ForcedBreakIn(const TRVTableLayoutRun& Run, int From, int To) {
+    return From <= To && static_cast<size_t>(To) < Run.NextForcedBreak.size() &&
+           Run.NextForcedBreak[static_cast<size_t>(From)] <= To;
+}
+
 int RowBottom(const TRVTableItemInfo& T, const TRVTableLayoutRun& Run, int r) {
     return Run.Fmt.RowTops[static_cast<size_t>(r)] + Run.Fmt.RowContentHeights[static_cast<size_t>(r)] +
            Run.Sc.ScaleY(2 * T.CellPadding);
@@ -47,11 +71,8 @@ int FirstBodyRow(const TRVTableItemInfo& T, const TRVTableLayoutRun& Run) {
 }
 
 // A row with its page-break flag inside the part (after its first row) that no cell continues past.
-bool HasForcedBreak(const TRVTableItemInfo& T, const TRVTablePrintPart& Part) {
-    const TRowGroups groups(T);
-    for (int r = Part.PartStartRow + 1; r < Part.PartStartRow + Part.PartRowCount; ++r)
-        if (T.Rows(r).PageBreakBefore && groups.End(r) == r) return true;
-    return false;
+bool HasForcedBreak(const TRVTablePrintPart& Part, const TRVTableLayoutRun& Run) {
+    return ForcedBreakIn(Run, Part.PartStartRow + 1, Part.PartStartRow + Part.PartRowCount - 1);
 }
 
 // Decides whether headings repeat and whether the table splits at all, and makes the first part.
@@ -61,7 +82,8 @@ void StartSplitting(const TRVTableItemInfo& T, TRVTableLayoutRun& Run) {
     Run.RepeatHeadings = false;
     Run.Splittable = false;
     if (rows == 0 || T.ColCount() == 0 || Run.Fmt.RowTops.size() != static_cast<size_t>(rows)) return;
-    const TRowGroups groups(T);
+    MakeRowGroups(T, Run);
+    const TRowGroups groups(Run);
     const int h = std::min(T.HeadingRowCount, rows);
     Run.RepeatHeadings = h > 0 && groups.End(h - 1) <= h - 1;
     bool breaks = false;
@@ -99,7 +121,7 @@ private:
         }
         if (PartsList.empty()) return;
         Height = total;
-        if (HasForcedBreak(FTable, FRun.Parts.back())) PartsList.back().PrintHeight = 1 << 28;
+        if (HasForcedBreak(FRun.Parts.back(), FRun)) PartsList.back().PrintHeight = 1 << 28;
     }
     const TRVTableItemInfo& FTable;
     TRVTableLayoutRun& FRun;
@@ -132,8 +154,8 @@ std::unique_ptr<TRVDrawLineInfo> PrintingDrawItemHook(TRVTableItemInfo& Table, T
 }  // namespace
 
 bool RVTableCanStartAt(const TRVTableItemInfo& T, const TRVTableLayoutRun& Run, int Y) {
-    if (Run.Parts.empty()) return false;
-    const TRowGroups groups(T);
+    if (Run.Parts.empty() || !RowGroupsMade(T, Run)) return false;
+    const TRowGroups groups(Run);
     const int rows = T.RowCount();
     const int first = Run.Parts.front().PartStartRow;
     const int groupEnd = groups.End(first);
@@ -144,12 +166,11 @@ bool RVTableSplitLastPart(const TRVTableItemInfo& T, TRVTableLayoutRun& Run, int
     if (Run.Parts.empty()) throw EZovaVaveError("Internal printing error");
     TRVTablePrintPart& part = Run.Parts.back();
     if (part.PartRowCount <= 1) return false;
+    if (!RowGroupsMade(T, Run)) MakeRowGroups(T, Run);
     const int s = part.PartStartRow, last = s + part.PartRowCount - 1;
-    const TRowGroups groups(T);
-    auto forcedBreak = [&](int r) { return T.Rows(r).PageBreakBefore && groups.End(r) == r; };
-    bool anyBreak = false;
-    for (int r = s + 1; r <= last; ++r) anyBreak |= forcedBreak(r);
-    if (part.PartHeight <= H && !anyBreak) return false;
+    const TRowGroups groups(Run);
+    auto forcedBreak = [&](int r) { return Run.NextForcedBreak[static_cast<size_t>(r)] == r; };
+    if (part.PartHeight <= H && !ForcedBreakIn(Run, s + 1, last)) return false;
     const int firstBody = FirstBodyRow(T, Run);
     const int overhead = Run.Fmt.TableHeight + Run.Fmt.RowTops[static_cast<size_t>(firstBody)] -
                          RowBottom(T, Run, T.RowCount() - 1);
