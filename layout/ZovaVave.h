@@ -256,6 +256,7 @@ public:
     void FocusEntered(TFocusReason Reason) override;
     bool WantsKey(int Key, TShiftState Shift) override;
     bool ChildTabKey(TControl& Child, bool Backward, bool Ctrl) override;
+    void ChildFocusLost(TControl& Child) override;
     void TimerTick(int Id) override;
     void VScrolled() override;
 

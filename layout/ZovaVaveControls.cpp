@@ -75,6 +75,13 @@ bool TCustomZovaVave::ChildTabKey(TControl& Child, bool Backward, bool Ctrl) {
     return true;
 }
 
+void TCustomZovaVave::ChildFocusLost(TControl& Child) {
+    // The focus frame is drawn only while the framed control has the focus.
+    const TRVControlItemRef& f = FRVData->FocusedItem;
+    if (f.Found() && f.ItemNo < f.Data->ItemCount() && f.Data->GetItem(f.ItemNo)->OwnsControl(&Child))
+        Invalidate();
+}
+
 bool TCustomZovaVave::WantsKey(int Key, TShiftState Shift) {
     if (Key == VK_TAB && TabNavigation != rvtnNone && !(Shift & ssAlt)) return true;
     return TRVScroller::WantsKey(Key, Shift);

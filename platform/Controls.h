@@ -256,6 +256,8 @@ public:
     virtual bool ChildTabKey(TControl& /*Child*/, bool /*Backward*/, bool /*Ctrl*/) { return false; }
     // A child control's window got Enter: true when the parent used it.
     virtual bool ChildEnterKey(TControl& /*Child*/) { return false; }
+    // A child control's window lost the keyboard focus.
+    virtual void ChildFocusLost(TControl& /*Child*/) {}
     // The zoom in percent child controls' windows are shown at (size and font); their stored bounds and
     // fonts stay as they are.
     virtual int ChildZoomPercent() const { return 100; }

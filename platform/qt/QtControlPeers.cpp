@@ -182,6 +182,9 @@ protected:
                 }
                 break;
             }
+            case QEvent::FocusOut:
+                if (FControl.Parent()) FControl.Parent()->ChildFocusLost(FControl);
+                break;
             case QEvent::MouseButtonRelease: {
                 auto* m = static_cast<QMouseEvent*>(Event);
                 if (m->button() == Qt::LeftButton && ClickOnRelease() && FWidget &&

@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -276,6 +278,39 @@ TEST_F(FormControlsTest, TabGoesThroughTheControlsInDocumentOrderAndOutOfTheView
     EXPECT_TRUE(Control<TControl>("RemarkEdit").Focused());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(Control<TControl>("SubmitButton").Focused());
+}
+
+// Records the regions the view's window is asked to repaint.
+class TPaintRegions : public QObject {
+public:
+    explicit TPaintRegions(QWidget* W) { W->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(Event)->region();
+        return false;
+    }
+    QRegion Region;
+};
+
+TEST_F(FormControlsTest, TheFocusFrameIsRepaintedAwayWhenItsControlLosesTheFocus) {
+    form->ZovaVave1Window->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->ZovaVave1Window, Qt::Key_Tab);
+    TControl& name = Control<TControl>("NameEdit");
+    ASSERT_TRUE(name.Focused());
+    QCoreApplication::processEvents();
+    QWidget* edit = qt::ControlWidget(name.ControlPeer());
+    // A point of the dotted frame: one pixel outside the item's box, which is the control plus its spacing.
+    const int spacing = form->ZovaVave1.RVData()
+                            .FocusedItem.Data->GetItem(form->ZovaVave1.RVData().FocusedItem.ItemNo)
+                            ->GetBorderWidth();
+    const QPoint framePoint(edit->geometry().left() - spacing - 1, edit->geometry().center().y());
+    TPaintRegions painted(form->ZovaVave1Window->viewport());
+    // The focus goes to a widget outside the view by a click, not by Tab.
+    QWidget* outside = form->findChild<QTabBar*>();
+    ASSERT_NE(outside, nullptr);
+    outside->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(name.Focused());
+    EXPECT_TRUE(painted.Region.contains(framePoint));
 }
 
 TEST_F(FormControlsTest, WiringFollowsTheClassOfEachControl) {
