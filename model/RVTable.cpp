@@ -195,11 +195,40 @@ TRVTableRow::TRVTableRow(TRVTableItemInfo* Table, int ColCount) {
 // ---------------------------------------------------------------------------------------------------------
 // Table
 
+TCursorDescription SelectColCursorDescription() {
+    // A black arrow pointing down, outlined in white, its hot spot at the tip.
+    TCursorDescription d;
+    d.Rows = {
+        "   ...   ", "   .X.   ", "   .X.   ", "   .X.   ", "   .X.   ", "   .X.   ",
+        "....X....", ".XXXXXXX.", " .XXXXX. ", "  .XXX.  ", "   .X.   ", "    .    ",
+    };
+    d.HotX = 4;
+    d.HotY = 10;
+    return d;
+}
+
+TCursorDescription SelectRowCursorDescription() {
+    // The column cursor turned to point right.
+    const TCursorDescription down = SelectColCursorDescription();
+    TCursorDescription d;
+    d.Rows.assign(static_cast<size_t>(down.Width()), std::string(static_cast<size_t>(down.Height()), ' '));
+    for (int y = 0; y < down.Height(); ++y)
+        for (int x = 0; x < down.Width(); ++x)
+            d.Rows[static_cast<size_t>(x)][static_cast<size_t>(y)] =
+                down.Rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+    d.HotX = down.HotY;
+    d.HotY = down.HotX;
+    return d;
+}
+
 TRVTableItemInfo::TRVTableItemInfo(TCustomRVData* RVData) : TRVTableItemInfo(1, 1, RVData) {}
 
 TRVTableItemInfo::TRVTableItemInfo(int RowCount, int ColCount, TCustomRVData* RVData)
     : TRVFullLineItemInfo(RVData), FParentData(RVData) {
     StyleNo = rvikTable;
+    // Registered on every construction: whatever took the numbers since shows these again.
+    RegisterCursor(crRVSelectRow, SelectRowCursorDescription());
+    RegisterCursor(crRVSelectCol, SelectColCursorDescription());
     Recreate(RowCount, ColCount);
 }
 

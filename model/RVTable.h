@@ -14,6 +14,7 @@
 #include "model/RVBackground.h"
 #include "model/RVItem.h"
 #include "platform/Colors.h"
+#include "platform/Cursors.h"
 #include "platform/Filer.h"
 #include "platform/Graphic.h"
 #include "platform/Properties.h"
@@ -24,7 +25,6 @@ class TRVTableItemInfo;
 
 enum TRVCellVAlign { rvcTop, rvcMiddle, rvcBottom, rvcVDefault };
 enum TRVTableBorderStyle { rvtbRaised, rvtbLowered, rvtbColor, rvtbRaisedColor, rvtbLoweredColor };
-
 
 // Table options (a 16-bit set; bit n is member n).
 using TRVTableOptions = uint16_t;
@@ -45,6 +45,13 @@ enum TRVTableOption {
 };
 using TRVTablePrintOptions = uint8_t;
 enum TRVTablePrintOption { rvtoHalftoneBorders, rvtoRowsSplit, rvtoWhiteBackground };
+
+// The cursors editors show over a row's left edge (select the row) and a column's top edge (select the
+// column); every table registers them when it is made.
+constexpr TCursor crRVSelectRow = 104;
+constexpr TCursor crRVSelectCol = 105;
+TCursorDescription SelectRowCursorDescription();
+TCursorDescription SelectColCursorDescription();
 
 constexpr TRVTableOptions RVTableDefaultOptions = 0x1F;         // editing, row/col sizing, row/col select
 constexpr TRVTablePrintOptions RVTableDefaultPrintOptions = 3;  // halftone borders, rows split

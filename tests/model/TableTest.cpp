@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "ModelTestUtil.h"
 #include "model/RVTable.h"
 
@@ -112,4 +115,20 @@ TEST(Table, DefaultContentIsTheSingleEmptyItem) {
     EXPECT_TRUE(cell.HasDefaultContent());
     cell.AppendText("x", 0, 0, TRVTag());
     EXPECT_FALSE(cell.HasDefaultContent());
+}
+
+TEST(TableCursors, EveryTableRegistersTheRowAndColumnSelectionCursorsPointingAtTheirTips) {
+    RegisterCursor(crRVSelectRow, TCursorDescription{crHelp});  // taken by something else meanwhile
+    TRVTableItemInfo table(2, 2, nullptr);
+    for (const auto& [cursor, dx, dy] : {std::tuple{crRVSelectRow, 1, 0}, std::tuple{crRVSelectCol, 0, 1}}) {
+        SCOPED_TRACE(cursor);
+        const std::optional<TCursorDescription> d = FindCursor(cursor);
+        ASSERT_TRUE(d.has_value());
+        ASSERT_FALSE(d->IsSystem());
+        // The hot spot is the arrow's black tip; one step further in its direction there is no black.
+        EXPECT_EQ(d->Rows[static_cast<size_t>(d->HotY)][static_cast<size_t>(d->HotX)], 'X');
+        EXPECT_NE(d->Rows[static_cast<size_t>(d->HotY + dy)][static_cast<size_t>(d->HotX + dx)], 'X');
+        // Behind the tip, against the direction, the arrow goes on.
+        EXPECT_EQ(d->Rows[static_cast<size_t>(d->HotY - dy)][static_cast<size_t>(d->HotX - dx)], 'X');
+    }
 }
