@@ -277,6 +277,9 @@ bool TRVScroller::MouseWheel(TShiftState, int WheelDelta, TPoint) {
 }
 
 void TRVScroller::WindowResized() {
+    // Child windows that were left out of sight may be in sight now.
+    for (TControl* c : Controls())
+        if (TControlPeer* peer = c->ControlPeer()) peer->BoundsChanged();
     if (FUpdatingScrollBars) return;
     Resize();
 }

@@ -87,8 +87,15 @@ public:
     void BoundsChanged() override {
         if (!FWidget) return;
         const int zoom = Zoom();
-        FWidget->setGeometry(FControl.Left(), FControl.Top(), MulDiv(FControl.Width(), zoom, 100),
-                             MulDiv(FControl.Height(), zoom, 100));
+        const QRect target(FControl.Left(), FControl.Top(), MulDiv(FControl.Width(), zoom, 100),
+                           MulDiv(FControl.Height(), zoom, 100));
+        // Scrolling moves every control of a long form; a widget that stays out of its parent's sight
+        // (where it is now and where it goes) is not moved until it comes into view or the parent is
+        // resized, which is what makes a wheel notch cheap.
+        if (const QWidget* parent = FWidget->parentWidget();
+            parent && !target.intersects(parent->rect()) && !FWidget->geometry().intersects(parent->rect()))
+            return;
+        FWidget->setGeometry(target);
         if (zoom != FFontZoom) ApplyFont();
     }
     void VisibleChanged() override {

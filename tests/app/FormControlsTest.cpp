@@ -313,6 +313,35 @@ TEST_F(FormControlsTest, TheFocusFrameIsRepaintedAwayWhenItsControlLosesTheFocus
     EXPECT_TRUE(painted.Region.contains(framePoint));
 }
 
+TEST_F(FormControlsTest, WidgetsOutOfSightCatchUpWhenTheyComeIntoViewOrTheWindowGrows) {
+    TControl& name = Control<TControl>("NameEdit");
+    TControl& remark = Control<TControl>("RemarkEdit");
+    QWidget* nameBox = qt::ControlWidget(name.ControlPeer());
+    QWidget* remarkBox = qt::ControlWidget(remark.ControlPeer());
+    QWidget* viewport = form->ZovaVave1Window->viewport();
+    auto placed = [](const TControl& C, const QWidget* W) { return W->x() == C.Left() && W->y() == C.Top(); };
+    // Down to the end and back up by small steps: every widget in sight stands where its control is.
+    const int end = form->ZovaVave1.AreaHeight();
+    for (int pos = end; pos >= 0; pos -= 7) {
+        form->ZovaVave1.SetVPos(pos, true);
+        for (auto [c, w] : {std::pair{&name, nameBox}, std::pair{&remark, remarkBox}})
+            if (w->geometry().intersects(viewport->rect()) ||
+                QRect(c->Left(), c->Top(), 1, 1).intersects(viewport->rect()))
+                ASSERT_TRUE(placed(*c, w)) << c->Name() << " at " << pos;
+    }
+    // A short window at the top shows the name box not yet; the window grows and shows it where it belongs.
+    form->resize(form->width(), form->height() - 250);
+    QCoreApplication::processEvents();
+    form->ZovaVave1.ScrollTo(0);
+    form->ZovaVave1.SetVPos(1, true);
+    form->ZovaVave1.SetVPos(0, true);
+    ASSERT_GT(name.Top(), viewport->height());
+    form->resize(form->width(), form->height() + 300);
+    QCoreApplication::processEvents();
+    ASSERT_LT(name.Top(), viewport->height());
+    EXPECT_TRUE(placed(name, nameBox));
+}
+
 TEST_F(FormControlsTest, WiringFollowsTheClassOfEachControl) {
     const TcxCheckBox& check = Control<TcxCheckBox>("NewsletterCheck");
     EXPECT_TRUE(check.Text.empty());
