@@ -22,13 +22,11 @@ int RVLineEnd(const TRVDrawLines& DrawItems, int D) {
     return D;
 }
 
-int RVFindDrawItemAtPos(const TRVDrawLines& DrawItems, int X, int Y, int Hint) {
-    const int n = DrawItems.Count();
-    if (n == 0) return -1;
-    if (Hint >= 0 && Hint < n && Contains(DrawItems[Hint], X, Y)) return Hint;
-    if (Contains(DrawItems[0], X, Y)) return 0;
-    // The last draw item (from 1 on) whose Top is at or above Y.
-    int lo = 1, hi = n - 1, found = 0;
+namespace {
+// By bisection (tops grow in document order): the last draw item from First on whose Top is at or above
+// Y, or First - 1 when there is none.
+int LastTopAtOrAbove(const TRVDrawLines& DrawItems, int First, int Y) {
+    int lo = First, hi = DrawItems.Count() - 1, found = First - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
         if (DrawItems[mid].Top <= Y) {
@@ -38,6 +36,17 @@ int RVFindDrawItemAtPos(const TRVDrawLines& DrawItems, int X, int Y, int Hint) {
             hi = mid - 1;
         }
     }
+    return found;
+}
+}  // namespace
+
+int RVFindDrawItemAtPos(const TRVDrawLines& DrawItems, int X, int Y, int Hint) {
+    const int n = DrawItems.Count();
+    if (n == 0) return -1;
+    if (Hint >= 0 && Hint < n && Contains(DrawItems[Hint], X, Y)) return Hint;
+    if (Contains(DrawItems[0], X, Y)) return 0;
+    // The last draw item (from 1 on) whose Top is at or above Y.
+    const int found = LastTopAtOrAbove(DrawItems, 1, Y);
     // Back over draw items of the same line (the previous one's bottom lies below this one's top).
     int i = found;
     while (i > 0 && DrawItems[i - 1].Top + DrawItems[i - 1].Height > DrawItems[i].Top) --i;
@@ -57,16 +66,7 @@ int RVFindDrawItemForSel(const TRVDrawLines& DrawItems, int X, int Y, bool& Befo
     const int n = DrawItems.Count();
     if (n == 0) return -1;
     // The line: walk line starts by bisection on line tops, then pick the line whose band holds Y.
-    int lo = 0, hi = n - 1, found = 0;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (DrawItems[mid].Top <= Y) {
-            found = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
+    const int found = std::max(0, LastTopAtOrAbove(DrawItems, 0, Y));
     const int first = RVLineStart(DrawItems, found);
     const int last = RVLineEnd(DrawItems, first);
     // Above the first line: its start. Between two lines (in the spacing below one) the line above holds it.

@@ -8,11 +8,7 @@ namespace kvd {
 
 TRVHeaderFooterRV::TRVHeaderFooterRV(TCustomRVPrint* RVPrint) : TCustomZovaVave(nullptr), FRVPrint(RVPrint) {
     ReplaceRVData(CreateRVData());
-    SetVisible(false);
-    SetBorderStyle(bsNone);
-    TopMargin = 0;
-    BottomMargin = 0;
-    SetFlags(PrintableViewFlags());
+    SetUpHiddenPrintView(*this);
 }
 
 TRVHeaderFooterRV::~TRVHeaderFooterRV() = default;

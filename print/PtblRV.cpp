@@ -14,14 +14,18 @@ namespace kvd {
 // ---------------------------------------------------------------------------------------------------------
 // TCustomPrintableRV
 
+void SetUpHiddenPrintView(TCustomZovaVave& View) {
+    View.SetVisible(false);
+    View.SetBorderStyle(bsNone);
+    View.TopMargin = 0;
+    View.BottomMargin = 0;
+    View.SetFlags(PrintableViewFlags());
+}
+
 TCustomPrintableRV::TCustomPrintableRV(TCustomRVPrint* RVPrint)
     : TCustomZovaVave(nullptr), FRVPrint(RVPrint) {
     ReplaceRVData(CreateRVData());
-    SetVisible(false);
-    SetBorderStyle(bsNone);
-    TopMargin = 0;
-    BottomMargin = 0;
-    SetFlags(PrintableViewFlags());
+    SetUpHiddenPrintView(*this);
 }
 
 TCustomPrintableRV::~TCustomPrintableRV() = default;

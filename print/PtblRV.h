@@ -44,6 +44,10 @@ using TRVPagePrepaintEvent =
 using TRVPrintComponentEvent = std::function<void(
     TCustomRVPrint* Sender, TControl* PrintMe, std::unique_ptr<TBitmap>& ComponentImage, TCustomRVData* RV)>;
 
+// What every hidden view that lays a document out for the printer has: no window, no border, no top and
+// bottom margins (the page has them), the printing view flags.
+void SetUpHiddenPrintView(TCustomZovaVave& View);
+
 // The hidden view that holds the printable container.
 class TCustomPrintableRV : public TCustomZovaVave {
 public:
