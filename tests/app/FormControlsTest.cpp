@@ -324,10 +324,13 @@ TEST_F(FormControlsTest, WidgetsOutOfSightCatchUpWhenTheyComeIntoViewOrTheWindow
     const int end = form->ZovaVave1.AreaHeight();
     for (int pos = end; pos >= 0; pos -= 7) {
         form->ZovaVave1.SetVPos(pos, true);
-        for (auto [c, w] : {std::pair{&name, nameBox}, std::pair{&remark, remarkBox}})
-            if (w->geometry().intersects(viewport->rect()) ||
-                QRect(c->Left(), c->Top(), 1, 1).intersects(viewport->rect()))
+        for (auto [c, w] : {std::pair{&name, nameBox}, std::pair{&remark, remarkBox}}) {
+            const bool inSight = w->geometry().intersects(viewport->rect()) ||
+                                 QRect(c->Left(), c->Top(), 1, 1).intersects(viewport->rect());
+            if (inSight) {
                 ASSERT_TRUE(placed(*c, w)) << c->Name() << " at " << pos;
+            }
+        }
     }
     // A short window at the top shows the name box not yet; the window grows and shows it where it belongs.
     form->resize(form->width(), form->height() - 250);
