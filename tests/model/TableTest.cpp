@@ -118,7 +118,9 @@ TEST(Table, DefaultContentIsTheSingleEmptyItem) {
 }
 
 TEST(TableCursors, EveryTableRegistersTheRowAndColumnSelectionCursorsPointingAtTheirTips) {
-    RegisterCursor(crRVSelectRow, TCursorDescription{crHelp});  // taken by something else meanwhile
+    TCursorDescription other;
+    other.SystemShape = crHelp;
+    RegisterCursor(crRVSelectRow, other);  // taken by something else meanwhile
     TRVTableItemInfo table(2, 2, nullptr);
     for (const auto& [cursor, dx, dy] : {std::tuple{crRVSelectRow, 1, 0}, std::tuple{crRVSelectCol, 0, 1}}) {
         SCOPED_TRACE(cursor);
