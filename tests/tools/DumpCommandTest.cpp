@@ -7,29 +7,15 @@
 #include <fstream>
 #include <string>
 
+#include "tests/tools/ToolRun.h"
 #include "tools/kvdtool/Json.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-struct TRun {
-    int Status = -1;
-    std::string Out;
-};
-
-TRun RunTool(const std::string& Args) {
-    TRun r;
-    const std::string cmd = std::string(KVDTOOL_PATH) + " " + Args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.Out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using kvd::test::RunTool;
+using kvd::test::TRun;
 
 std::string WriteTemp(const std::string& Name, const std::string& Bytes) {
     const auto path =
