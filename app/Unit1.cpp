@@ -284,6 +284,7 @@ int RunApplication(int argc, char** argv) {
     if (const QByteArray geometry = OpenViewerSettings()->value("window/geometry").toByteArray();
         !geometry.isEmpty())
         form1.restoreGeometry(geometry);
+    form1.RestoreViewZoom();
     form1.show();
     // Opened once the window is up, so that a password prompt or a message has a window to sit on.
     if (!options.positionalArguments().isEmpty())
@@ -292,6 +293,7 @@ int RunApplication(int argc, char** argv) {
         });
     int result = app.exec();
     OpenViewerSettings()->setValue("window/geometry", form1.saveGeometry());
+    form1.SaveViewZoom();
     Form1 = nullptr;
     AboutBox = nullptr;
     return result;

@@ -131,6 +131,10 @@ public:
     void SetViewZoom(int Percent, int KeepClientY = -1);
     // The zoom step after (Larger) or before Percent; the limits stay.
     static int NextZoomStep(int Percent, bool Larger);
+    // The zoom is remembered between runs (the viewer's settings, "view/zoom"): the program restores it at
+    // start and saves it when it ends. A stored value that is no zoom level leaves 100 %.
+    void RestoreViewZoom();
+    void SaveViewZoom() const;
 
 public slots:
     void About1Click();

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "app/Unit1.h"
+#include "app/ViewerSettings.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtScrollerWidget.h"
 
@@ -104,5 +105,17 @@ void TForm1::SetViewZoom(int Percent, int KeepClientY) {
     ZoomIn1->setEnabled(zoom < VAdudUrev::kMaxZoom);
     ZoomOut1->setEnabled(zoom > VAdudUrev::kMinZoom);
 }
+
+namespace {
+constexpr const char* kZoomKey = "view/zoom";
+}
+
+void TForm1::RestoreViewZoom() {
+    bool number = false;
+    const int zoom = OpenViewerSettings()->value(kZoomKey).toInt(&number);
+    if (number && zoom >= VAdudUrev::kMinZoom && zoom <= VAdudUrev::kMaxZoom) SetViewZoom(zoom);
+}
+
+void TForm1::SaveViewZoom() const { OpenViewerSettings()->setValue(kZoomKey, ZovaVave1.ZoomPercent()); }
 
 }  // namespace kvd::app

@@ -1,5 +1,5 @@
 #pragma once
-// The viewer's own settings (recent files, window geometry): one QSettings file of the user
+// The viewer's own settings (recent files, window geometry, zoom): one QSettings file of the user
 // (~/.config/kvdviewer/kvdviewer.conf). Tests point QSettings at a directory of their own with
 // QSettings::setPath before any window is made.
 #include <QSettings>

@@ -521,6 +521,13 @@ void TCustomZovaVave::PaintTo(TCanvas& Canvas, const TRect& R) {
     back.H = ClientHeight();
     back.ScrollX = FHPos;
     back.ScrollY = DocumentTop();
+    // The picture is part of the document's look: it grows and shrinks with the zoom like the text (the
+    // stretched one fills the window at any zoom). At 100 % it is drawn at its own size.
+    if (FZoomPercent != 100 && FBackground.HasPicture()) {
+        const TGraphic* picture = FBackground.DrawnImage();
+        back.PictureW = std::max(1, MulDiv(picture->Width(), FZoomPercent, 100));
+        back.PictureH = std::max(1, MulDiv(picture->Height(), FZoomPercent, 100));
+    }
     FBackground.DrawBackground(target, back);
     try {
         PaintDocument(target, R);

@@ -25,6 +25,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtOleObjectWindow.h"
 #include "platform/qt/QtScrollerWidget.h"
+#include "platform/qt/QtZoomedStyle.h"
 
 namespace kvd::qt {
 
@@ -134,12 +135,15 @@ protected:
     // A click finished on the widget (buttons, check boxes and combo boxes report their own).
     virtual bool ClickOnRelease() const { return true; }
     virtual void DoubleClick() {}
+    // The widget itself took the focus, for Reason.
+    virtual void FocusGained(Qt::FocusReason /*Reason*/) {}
 
     int Zoom() const { return FControl.Parent() ? FControl.Parent()->ChildZoomPercent() : 100; }
     // The control's own font, or the inherited one when it has none, scaled by the zoom.
     void ApplyFont() {
         const int zoom = Zoom();
         FFontZoom = zoom;
+        ApplyZoomedStyle(*FWidget, zoom);  // the indicator and scroll bar sizes with the text
         const bool own = !FControl.ParentFont || FControl.Font.Name != TFont().Name;
         if (!own && zoom == 100) {
             FWidget->setFont(QFont());  // inherited from the parent window again
@@ -189,6 +193,9 @@ protected:
                 }
                 break;
             }
+            case QEvent::FocusIn:
+                if (Object == FWidget) FocusGained(static_cast<QFocusEvent*>(Event)->reason());
+                break;
             case QEvent::FocusOut:
                 if (FControl.Parent()) FControl.Parent()->ChildFocusLost(FControl);
                 break;
@@ -448,10 +455,13 @@ protected:
         QPainter p(this);
         const QRect r = rect();
         p.fillRect(r, ToColor(O.Color));
-        const int icon = std::min({32, r.width() - 8, r.height() - 24});
-        const QRect page((r.width() - icon) / 2, 4, std::max(icon, 8), std::max(icon, 8));
+        // The icon and its margins at the parent's zoom, like the kind's text below it.
+        const int zoom = O.Parent() ? O.Parent()->ChildZoomPercent() : 100;
+        auto z = [zoom](int v) { return std::max(1, MulDiv(v, zoom, 100)); };
+        const int icon = std::min({z(32), r.width() - z(8), r.height() - z(24)});
+        const QRect page((r.width() - icon) / 2, z(4), std::max(icon, z(8)), std::max(icon, z(8)));
         if (Damaged) {
-            p.setPen(QPen(Qt::darkRed, 2));
+            p.setPen(QPen(Qt::darkRed, z(2)));
             p.drawLine(page.topLeft(), page.bottomRight());
             p.drawLine(page.topRight(), page.bottomLeft());
         } else {
@@ -467,11 +477,11 @@ protected:
                                       << QPoint(page.right() - fold, page.top() + fold)
                                       << QPoint(page.right(), page.top() + fold));
             p.setPen(Qt::gray);
-            for (int y = page.top() + fold + 4; y < page.bottom() - 2; y += 4)
-                p.drawLine(page.left() + 4, y, page.right() - 4, y);
+            for (int y = page.top() + fold + z(4); y < page.bottom() - z(2); y += z(4))
+                p.drawLine(page.left() + z(4), y, page.right() - z(4), y);
         }
         p.setPen(Damaged ? QColor(Qt::darkRed) : QColor(Qt::black));
-        const QRect textRect(2, page.bottom() + 2, r.width() - 4, r.height() - page.bottom() - 3);
+        const QRect textRect(z(2), page.bottom() + z(2), r.width() - z(4), r.height() - page.bottom() - z(3));
         p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                    fontMetrics().elidedText(Kind, Qt::ElideMiddle, textRect.width() * 2));
         if (O.State() == osOpen) p.fillRect(r, QBrush(Qt::gray, Qt::BDiagPattern));
@@ -511,8 +521,18 @@ protected:
         }
         b->update();
     }
+    // An object that activates on focus opens on a double click too (the hint asks for one): once its
+    // window was closed, the box still has the focus and would not open again otherwise.
     void DoubleClick() override {
-        if (O.AutoActivate == aaDoubleClick && O.HasObject()) O.DoVerb(ovPrimary);
+        if (O.AutoActivate != aaManual && O.HasObject()) O.DoVerb(ovPrimary);
+    }
+    // An object that activates on focus opens when the user moves the focus onto it (Tab, a click, the view's
+    // Enter), not when the window gets the focus back, e.g. after the object's own window closed: that would
+    // open it again at once.
+    void FocusGained(Qt::FocusReason Reason) override {
+        if (O.AutoActivate != aaGetFocus || !O.HasObject() || O.State() == osOpen) return;
+        if (Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason) return;
+        O.DoVerb(ovPrimary);
     }
     bool EnterKey() override {
         if (!O.HasObject()) return false;

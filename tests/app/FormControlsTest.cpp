@@ -448,6 +448,63 @@ TEST_F(FormControlsTest, DoubleClickOpensTheObjectInItsWindowAndClosingTheWindow
     EXPECT_TRUE(dialogs->Messages().empty());
 }
 
+// How an object is activated follows its AutoActivate: on getting the focus (Tab or a click), on a double
+// click, or only by Enter. The window getting the focus back (after the object's window closed) opens
+// nothing.
+TEST_F(FormControlsTest, AnObjectOpensAsItsAutoActivateSays) {
+    struct TCase {
+        TAutoActivate Mode;
+        bool OnFocus, OnDoubleClick;
+    };
+    TOleContainer& terms = Control<TOleContainer>("TermsObject");
+    QWidget* box = qt::ControlWidget(terms.ControlPeer());
+    // Closes the object and gives the main window the focus back, as the user's return to it would.
+    auto closeObject = [&] {
+        form->DeactivateOleObjects();
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get()) && terms.State() == osLoaded;
+    };
+    for (const TCase& k : {TCase{aaGetFocus, true, true}, TCase{aaDoubleClick, false, true},
+                           TCase{aaManual, false, false}}) {
+        SCOPED_TRACE(int(k.Mode));
+        terms.AutoActivate = k.Mode;
+        // Tab from the control before it.
+        QTest::keyClick(Focus(Control<TControl>("GiftCheck")), Qt::Key_Tab);
+        ASSERT_EQ(form->ZovaVave1.RVData().FocusedItem.ItemNo, ItemOf("TermsObject"));
+        EXPECT_EQ(terms.State(), k.OnFocus ? osOpen : osLoaded);
+        EXPECT_EQ(form->ActiveOle(), k.OnFocus ? &terms : nullptr);
+        if (k.OnFocus) {
+            // Its window closes; the main window, and with it the box, gets the focus back: it stays closed.
+            auto* window = form->findChild<QDialog*>("OleObjectWindow");
+            ASSERT_NE(window, nullptr);
+            window->close();
+            ASSERT_EQ(terms.State(), osLoaded);
+            ASSERT_TRUE(closeObject());
+            box->clearFocus();
+            box->setFocus(Qt::ActiveWindowFocusReason);
+            ASSERT_TRUE(box->hasFocus());
+            EXPECT_EQ(terms.State(), osLoaded);
+            // A click onto it opens it again.
+            Focus(Control<TControl>("GiftCheck"));
+            Focus(terms);
+            EXPECT_EQ(terms.State(), osOpen);
+        }
+        ASSERT_TRUE(closeObject());
+        // A double click on the box that has the focus.
+        Focus(terms);
+        ASSERT_TRUE(closeObject());
+        ASSERT_TRUE(box->hasFocus());
+        QTest::mouseDClick(box, Qt::LeftButton);
+        EXPECT_EQ(terms.State(), k.OnDoubleClick ? osOpen : osLoaded);
+        ASSERT_TRUE(closeObject());
+        // Enter opens it whatever the mode.
+        QTest::keyClick(Focus(terms), Qt::Key_Return);
+        EXPECT_EQ(terms.State(), osOpen);
+        EXPECT_EQ(form->ActiveOle(), &terms);
+        ASSERT_TRUE(closeObject());
+    }
+}
+
 TEST_F(FormControlsTest, AnObjectThatStaysOpenKeepsTheWindowOpen) {
     // A window that refuses to close, as a busy object server would.
     struct TStubborn : TOleObjectWindow {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "app/Unit1.h"
+#include "app/ViewerSettings.h"
 #include "layout/RVRVData.h"
 #include "platform/StdCtrls.h"
 #include "platform/qt/QtControlPeers.h"
@@ -215,6 +220,31 @@ TEST_F(ZoomTest, StepsBetweenTheLimits) {
     }
 }
 
+// The zoom of one run is the zoom of the next: saved when the program ends, restored when it starts; what
+// is no zoom level restores nothing.
+TEST_F(ZoomTest, RememberedBetweenRuns) {
+    form->SetViewZoom(175);
+    form->SaveViewZoom();
+    auto next = std::make_unique<TForm1>();
+    EXPECT_EQ(next->ZovaVave1.ZoomPercent(), 100);  // a window alone does not read it
+    next->RestoreViewZoom();
+    EXPECT_EQ(next->ZovaVave1.ZoomPercent(), 175);
+    EXPECT_EQ(next->ZoomLabel->text(), "175 %");
+    struct Case {
+        QVariant Stored;
+        int Restored;
+    };
+    for (const Case& c : {Case{"abc", 100}, Case{1000, 100}, Case{10, 100}, Case{"", 100}, Case{25, 25},
+                          Case{"400", 400}}) {
+        SCOPED_TRACE(c.Stored.toString().toStdString());
+        OpenViewerSettings()->setValue("view/zoom", c.Stored);
+        TForm1 run;
+        run.RestoreViewZoom();
+        EXPECT_EQ(run.ZovaVave1.ZoomPercent(), c.Restored);
+    }
+    OpenViewerSettings()->remove("view/zoom");
+}
+
 // Printing is laid out for the printer whatever the view's zoom.
 TEST_F(ZoomTest, ZoomDoesNotChangeThePages) {
     auto printer = std::make_unique<test::TTestPrinter>();
@@ -283,4 +313,59 @@ TEST_F(ZoomTest, ControlsArePlacedAndSizedAtTheZoom) {
     }
 }
 
+
+// The parts of the controls' windows whose size the style gives follow the zoom too: a check box's
+// indicator (too big for its box below about 75 % before), a memo's scroll bars and the object box's icon.
+// At 100 % the widgets keep the application's style.
+TEST_F(ZoomTest, IndicatorsScrollBarsAndIconsScaleWithTheZoom) {
+    dialogs->QueueOpen(kForm, 1);
+    form->Open1->trigger();
+    ASSERT_GT(View().ItemCount(), 0);
+    auto controlOf = [&](const std::string& Name) -> TControl* {
+        for (const TRVControlItemRef& r : View().RVData().ControlItems())
+            if (auto* ci = dynamic_cast<TRVControlItemInfo*>(r.Data->GetItem(r.ItemNo)))
+                if (ci->Control() && ci->Control()->Name() == Name) return ci->Control();
+        return nullptr;
+    };
+    // Widgets out of sight catch up with the zoom when they come into view.
+    auto shown = [&](const std::string& Name) {
+        TControl* c = controlOf(Name);
+        View().ScrollTo(View().DocumentTop() + static_cast<int>(c->Tag()) - 10);
+        return qt::ControlWidget(c->ControlPeer());
+    };
+    // The height of the icon's sheet: from its first outline pixel down its left edge.
+    auto sheetHeight = [](QWidget* Box) {
+        const QImage image = Box->grab().toImage();
+        for (int y = 1; y < image.height() - 1; ++y)
+            for (int x = 1; x < image.width() - 1; ++x)
+                if (image.pixelColor(x, y) == Qt::black) {
+                    int bottom = y;
+                    while (bottom + 1 < image.height() && image.pixelColor(x, bottom + 1) == Qt::black)
+                        ++bottom;
+                    return bottom - y + 1;
+                }
+        return 0;
+    };
+    const int indicator =
+        QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, shown("NewsletterCheck"));
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int sheet = sheetHeight(shown("TermsObject"));
+    ASSERT_GT(sheet, 8);
+    for (int zoom : {50, 200, 100}) {
+        SCOPED_TRACE(zoom);
+        form->SetViewZoom(zoom);
+        QWidget* check = shown("NewsletterCheck");
+        const QStyle* style = check->style();
+        EXPECT_EQ(style == QApplication::style(), zoom == 100);
+        const int shownIndicator = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, check);
+        EXPECT_NEAR(shownIndicator, indicator * zoom / 100, 1);
+        EXPECT_LE(shownIndicator, check->height());  // the whole indicator fits in the box
+        auto* memo = qobject_cast<QPlainTextEdit*>(shown("NotesMemo"));
+        ASSERT_NE(memo, nullptr);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(memo->verticalScrollBar()->width(), bar * zoom / 100, 1);
+        EXPECT_NEAR(sheetHeight(shown("TermsObject")), sheet * zoom / 100, 1);
+    }
+}
 }  // namespace
