@@ -140,15 +140,24 @@ void TRVScroller::HScrolled() {
 
 void TRVScroller::MoveChildControls(int DX, int DY) {
     if (DX == 0 && DY == 0) return;
-    for (TControl* c : Controls()) {
-        int top = c->Top();
-        if (DY != 0) {
-            c->SetTag(c->Tag() + DY);
-            top = LimitControlTop(c->Tag());
-        }
-        c->SetBounds(c->Left() + DX, top, c->Width(), c->Height());
+    // Every control moves at once; only the windows of controls that can be seen before or after the move
+    // are told (the others catch up when they come into view or the window is resized), which keeps a
+    // wheel notch over a long form cheap.
+    const int zoom = ChildZoomPercent(), h = ClientHeight();
+    const intptr_t before = ChildShiftY();
+    ShiftChildren(DX, DY);
+    auto tell = [](TControl& C) {
+        if (TControlPeer* peer = C.ControlPeer()) peer->BoundsChanged();
+    };
+    if (FScrolledControls.Usable(zoom, h)) {
+        FScrolledControls.ForEachSeen(before, ChildShiftY(), h, tell);
+        return;
     }
+    for (TControl* c : Controls()) tell(*c);
+    FScrolledControls.Rebuild(Controls(), ChildShiftY(), zoom);
 }
+
+void TRVScroller::ChildBoundsChanged(TControl&) { FScrolledControls.Invalidate(); }
 
 void TRVScroller::VScroll(TScrollCode Code, int Pos) {
     switch (Code) {

@@ -4,6 +4,7 @@
 // Without a window (no peer) every scroll request is ignored.
 #include <functional>
 
+#include "layout/RVScrolledControls.h"
 #include "model/RVItem.h"
 #include "platform/Controls.h"
 #include "platform/StdCtrls.h"
@@ -112,6 +113,7 @@ protected:
     // Moves the child windows (embedded controls) with the scrolled content: Tag (the control's y in the
     // window) by DY with Top following it within -10000..10000, Left by DX.
     void MoveChildControls(int DX, int DY);
+    void ChildBoundsChanged(TControl& Child) override;
     // The background does not scroll with the document: scrolling repaints instead of moving pixels.
     bool FFullRedraw = false;
     int FLineFactor = 1;
@@ -128,7 +130,8 @@ private:
     bool FUpdatingScrollBars = false;
     bool FVScrollVisible = true, FHScrollVisible = true;
     TFormBorderStyle FBorderStyle = bsSingle;
-    int FWheelRest = 0;  // wheel delta of less than a notch carried to the next event
+    int FWheelRest = 0;                   // wheel delta of less than a notch carried to the next event
+    TScrolledControls FScrolledControls;  // the children by their place in the content
 };
 
 }  // namespace kvd

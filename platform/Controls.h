@@ -63,8 +63,8 @@ public:
     virtual void SetName(const std::string& Name) { FName = Name; }
     TComponent* Owner() const { return FOwner; }
     void SetOwner(TComponent* Owner) { FOwner = Owner; }
-    intptr_t Tag() const { return FTag; }
-    void SetTag(intptr_t Tag) { FTag = Tag; }
+    virtual intptr_t Tag() const { return FTag; }
+    virtual void SetTag(intptr_t Tag) { FTag = Tag; }
 
     // Components this one owns (a component stream writes them as its children).
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
@@ -144,22 +144,26 @@ public:
     using TComponent::TComponent;
     ~TControl() override;
 
-    int Left() const { return FLeft; }
-    int Top() const { return FTop; }
+    // A control inside a window whose content scrolls moves with it: the window shifts all its children at
+    // once (TWinControl::ShiftChildren), and Left, Tag and Top are read through that shift.
+    int Left() const;
+    int Top() const;
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
+    intptr_t Tag() const override;
+    void SetTag(intptr_t Tag) override;
     virtual void SetBounds(int Left, int Top, int Width, int Height) {
-        if (FLeft == Left && FTop == Top && FWidth == Width && FHeight == Height) return;
-        FLeft = Left;
-        FTop = Top;
+        if (this->Left() == Left && this->Top() == Top && FWidth == Width && FHeight == Height) return;
+        StorePosition(Left, Top);
         FWidth = Width;
         FHeight = Height;
+        TellParent();
         if (FPeer) FPeer->BoundsChanged();
     }
-    void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
-    void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
-    void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
-    void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+    void SetLeft(int v) { SetBounds(v, Top(), FWidth, FHeight); }
+    void SetTop(int v) { SetBounds(Left(), v, FWidth, FHeight); }
+    void SetWidth(int v) { SetBounds(Left(), Top(), v, FHeight); }
+    void SetHeight(int v) { SetBounds(Left(), Top(), FWidth, v); }
 
     bool Visible() const { return FVisible; }
     virtual void SetVisible(bool v) {
@@ -235,7 +239,13 @@ public:
     void Loaded() override { Changed(); }
 
 private:
+    // Left and Tag are kept less the parent's shift; Top as set, until the parent shifts its children
+    // vertically (FTopShifts is the parent's count of vertical shifts when Top was set).
+    bool TopFollowsTag() const;
+    void StorePosition(int Left, int Top);
+    void TellParent();
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    uint32_t FTopShifts = 0;
     bool FVisible = true;
     bool FEnabled = true;
     TWinControl* FParent = nullptr;
@@ -261,6 +271,8 @@ public:
     // The zoom in percent child controls' windows are shown at (size and font); their stored bounds and
     // fonts stay as they are.
     virtual int ChildZoomPercent() const { return 100; }
+    // A child's bounds or Tag were set, or a child came or went.
+    virtual void ChildBoundsChanged(TControl& /*Child*/) {}
 
     int TabOrder = -1;
     bool TabStop = false;
@@ -276,22 +288,62 @@ public:
     // Adds "DesignSize" (accepted when read; written only for anchored children, which no control has here).
     void DefineProperties(TFiler& Filer) override;
 
+protected:
+    // Moves every child at once, as scrolling the window's content does: each child's Left by DX, its Tag by
+    // DY, and after a vertical move its Top is its Tag limited to window coordinates (LimitControlTop).
+    // The children's windows are not told; the caller tells those that can be seen.
+    void ShiftChildren(int DX, intptr_t DY) {
+        FChildShiftX += DX;
+        FChildShiftY += DY;
+        if (DY != 0) ++FChildVShifts;
+    }
+    intptr_t ChildShiftY() const { return FChildShiftY; }
+
 private:
     friend class TControl;
     std::vector<TControl*> FControls;  // not owned
+    int FChildShiftX = 0;
+    intptr_t FChildShiftY = 0;
+    uint32_t FChildVShifts = 0;
 };
 
 inline TControl::~TControl() { SetParent(nullptr); }
 
+inline int TControl::Left() const { return FLeft + (FParent ? FParent->FChildShiftX : 0); }
+inline bool TControl::TopFollowsTag() const { return FParent && FParent->FChildVShifts != FTopShifts; }
+inline int TControl::Top() const { return TopFollowsTag() ? LimitControlTop(Tag()) : FTop; }
+inline intptr_t TControl::Tag() const { return TComponent::Tag() + (FParent ? FParent->FChildShiftY : 0); }
+inline void TControl::SetTag(intptr_t Tag) {
+    TComponent::SetTag(Tag - (FParent ? FParent->FChildShiftY : 0));
+    TellParent();
+}
+inline void TControl::StorePosition(int Left, int Top) {
+    FLeft = Left - (FParent ? FParent->FChildShiftX : 0);
+    FTop = Top;
+    FTopShifts = FParent ? FParent->FChildVShifts : 0;
+}
+inline void TControl::TellParent() {
+    if (FParent) FParent->ChildBoundsChanged(*this);
+}
+
 inline void TControl::SetParent(TWinControl* Parent) {
     if (FParent == Parent) return;
     FPeer.reset();  // a window belongs inside its parent's window
+    const int left = Left(), top = Top();
+    const intptr_t tag = Tag();
     if (FParent) {
         auto& v = FParent->FControls;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        FParent->ChildBoundsChanged(*this);
     }
     FParent = Parent;
-    if (FParent) FParent->FControls.push_back(this);
+    // The same place, now read through the new parent's shift.
+    StorePosition(left, top);
+    TComponent::SetTag(tag - (FParent ? FParent->FChildShiftY : 0));
+    if (FParent) {
+        FParent->FControls.push_back(this);
+        FParent->ChildBoundsChanged(*this);
+    }
     UpdatePeer();
 }
 

@@ -273,7 +273,9 @@ void TQtScrollerWidget::InvalidateRect(const TRect& R) {
 
 void TQtScrollerWidget::Update() {
     // Paint what the last scroll uncovered without waiting for the event loop.
-    if (viewport()->isVisible()) viewport()->repaint(viewport()->visibleRegion() & FExposed);
+    // (Clipped to the viewport, not to its visible region: that one is worked out from every child
+    // window, and a form has many.)
+    if (viewport()->isVisible()) viewport()->repaint(FExposed & viewport()->rect());
     FExposed = QRegion();
 }
 

@@ -464,8 +464,8 @@ TEST_F(FormControlsTest, AnObjectOpensAsItsAutoActivateSays) {
         form->activateWindow();
         return QTest::qWaitForWindowActive(form.get()) && terms.State() == osLoaded;
     };
-    for (const TCase& k : {TCase{aaGetFocus, true, true}, TCase{aaDoubleClick, false, true},
-                           TCase{aaManual, false, false}}) {
+    for (const TCase& k :
+         {TCase{aaGetFocus, true, true}, TCase{aaDoubleClick, false, true}, TCase{aaManual, false, false}}) {
         SCOPED_TRACE(int(k.Mode));
         terms.AutoActivate = k.Mode;
         // Tab from the control before it.

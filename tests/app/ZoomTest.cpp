@@ -5,11 +5,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -234,8 +234,8 @@ TEST_F(ZoomTest, RememberedBetweenRuns) {
         QVariant Stored;
         int Restored;
     };
-    for (const Case& c : {Case{"abc", 100}, Case{1000, 100}, Case{10, 100}, Case{"", 100}, Case{25, 25},
-                          Case{"400", 400}}) {
+    for (const Case& c :
+         {Case{"abc", 100}, Case{1000, 100}, Case{10, 100}, Case{"", 100}, Case{25, 25}, Case{"400", 400}}) {
         SCOPED_TRACE(c.Stored.toString().toStdString());
         OpenViewerSettings()->setValue("view/zoom", c.Stored);
         TForm1 run;
@@ -312,7 +312,6 @@ TEST_F(ZoomTest, ControlsArePlacedAndSizedAtTheZoom) {
         EXPECT_EQ(edit->Height(), height);
     }
 }
-
 
 // The parts of the controls' windows whose size the style gives follow the zoom too: a check box's
 // indicator (too big for its box below about 75 % before), a memo's scroll bars and the object box's icon.

@@ -276,7 +276,6 @@ TEST_F(ViewBackground, ReadPaintedScrolledAndSavedAgain) {
     EXPECT_EQ(back->Bytes(), bmp);
 }
 
-
 // The picture grows and shrinks with the zoom, placed by the same rules in the same window (300 x 200);
 // the stretched one fills the window at any zoom, and at 100 % every copy has the picture's own size.
 TEST_F(ViewBackground, ThePictureIsDrawnScaledWithTheZoom) {
@@ -291,16 +290,11 @@ TEST_F(ViewBackground, ThePictureIsDrawnScaledWithTheZoom) {
         size_t Count;
     };
     const TCase cases[] = {
-        {bsTiled, 100, Rect(0, 0, 40, 30), 8 * 7},
-        {bsTiled, 200, Rect(0, 0, 80, 60), 4 * 4},
-        {bsTiled, 50, Rect(0, 0, 20, 15), 15 * 14},
-        {bsTiledAndScrolled, 200, Rect(0, 0, 80, 60), 4 * 4},
-        {bsCentered, 100, Rect(130, 85, 170, 115), 1},
-        {bsCentered, 50, Rect(140, 92, 160, 107), 1},
-        {bsCentered, 200, Rect(110, 70, 190, 130), 1},
-        {bsBottomRight, 200, Rect(220, 140, 300, 200), 1},
-        {bsTopRight, 25, Rect(290, 0, 300, 8), 1},
-        {bsStretched, 200, Rect(0, 0, 300, 200), 1},
+        {bsTiled, 100, Rect(0, 0, 40, 30), 8 * 7},     {bsTiled, 200, Rect(0, 0, 80, 60), 4 * 4},
+        {bsTiled, 50, Rect(0, 0, 20, 15), 15 * 14},    {bsTiledAndScrolled, 200, Rect(0, 0, 80, 60), 4 * 4},
+        {bsCentered, 100, Rect(130, 85, 170, 115), 1}, {bsCentered, 50, Rect(140, 92, 160, 107), 1},
+        {bsCentered, 200, Rect(110, 70, 190, 130), 1}, {bsBottomRight, 200, Rect(220, 140, 300, 200), 1},
+        {bsTopRight, 25, Rect(290, 0, 300, 8), 1},     {bsStretched, 200, Rect(0, 0, 300, 200), 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.Style) << " at " << c.Zoom << "%");

@@ -39,13 +39,15 @@ public:
     ~TTestControlPeer() override {
         if (gFocused == &Control) gFocused = nullptr;
     }
-    void BoundsChanged() override {}
+    // What the window was last told of its control's place (a Qt widget stands there).
+    void BoundsChanged() override { Told = {Control.Left(), Control.Top()}; }
     void VisibleChanged() override {}
     void PropertiesChanged() override {}
     bool Focused() const override { return gFocused == &Control; }
     void SetFocus() override { gFocused = &Control; }
     bool CanFocus() const override { return Control.Visible() && Control.Enabled(); }
     TControl& Control;
+    TPoint Told{-1, -1};
 };
 
 // A window whose children get test peers, and which knows whether the form has other controls to take
@@ -147,6 +149,67 @@ TEST_F(ControlPlacement, ScrollingMovesEveryControlWithTheText) {
     EXPECT_EQ(a->Left(), aLeft);
     View.SetVPos(2, true);
     EXPECT_EQ(a->Top(), aTop + View.ScrollStep());
+}
+
+// Scrolling a long form by any amount, down, up, sideways: every control's Tag, Top and Left are what moving
+// each of them by every scroll gives (Top is the Tag parked at +-10000), and every control that can be seen
+// has told its window where it stands, also one placed by hand whose Top was not its Tag.
+TEST_F(ControlPlacement, EveryScrollMovesEveryControlAndTellsTheWindowsInSight) {
+    View.MinTextWidth = 700;  // wider than the window: it scrolls sideways too
+    std::vector<TTestEdit*> edits;
+    for (int i = 0; i < 60; ++i) {
+        Text(i % 7 == 0 ? 60 : 5);
+        edits.push_back(Edit("E" + std::to_string(i)));
+    }
+    Text(5);
+    View.Format();
+    // A control whose Top is not at its Tag: the next vertical scroll puts it there.
+    edits[1]->SetBounds(edits[1]->Left(), 150, edits[1]->Width(), edits[1]->Height());
+    ASSERT_NE(edits[1]->Top(), edits[1]->Tag());
+    ASSERT_GT(View.AreaWidth(), 300);
+
+    struct TExpected {
+        intptr_t Tag;
+        int Left, Top;
+    };
+    std::vector<TExpected> expected;
+    for (TTestEdit* e : edits) expected.push_back({e->Tag(), e->Left(), e->Top()});
+    auto inSight = [](TPoint P, const TControl& C) {
+        return P.X < 300 && P.Y < 200 && P.X + C.Width() > 0 && P.Y + C.Height() > 0;
+    };
+    struct TStep {
+        bool Vertical;
+        int Pos;
+    };
+    // Sideways first: the control placed by hand keeps its Top until the first vertical scroll.
+    const TStep steps[] = {{false, 60},  {true, 3},    {true, 4},    {true, 2000}, {true, 1999},
+                           {false, 120}, {true, 1400}, {true, 0},    {false, 0},   {true, 100000},
+                           {true, 37},   {true, 36},   {false, 250}, {true, 900},  {true, 901}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(testing::Message() << (step.Vertical ? "V " : "H ") << step.Pos);
+        const int oldV = View.VPos(), oldH = View.HPos();
+        if (step.Vertical)
+            View.SetVPos(step.Pos, true);
+        else
+            View.SetHPos(step.Pos);
+        const int dy = (oldV - View.VPos()) * View.ScrollStep(), dx = oldH - View.HPos();
+        for (size_t i = 0; i < edits.size(); ++i) {
+            SCOPED_TRACE(edits[i]->Name());
+            TExpected& x = expected[i];
+            if (dy != 0) {
+                x.Tag += dy;
+                x.Top = LimitControlTop(x.Tag);
+            }
+            x.Left += dx;
+            ASSERT_EQ(edits[i]->Tag(), x.Tag);
+            ASSERT_EQ(edits[i]->Top(), x.Top);
+            ASSERT_EQ(edits[i]->Left(), x.Left);
+            const TPoint told = static_cast<TTestControlPeer*>(edits[i]->ControlPeer())->Told;
+            const TPoint now{x.Left, x.Top};
+            // A window in sight stands at its control; a control in sight has its window there.
+            if (inSight(told, *edits[i]) || inSight(now, *edits[i])) ASSERT_EQ(told, now);
+        }
+    }
 }
 
 TEST_F(ControlPlacement, HiddenItemKeepsItsControlHiddenAndPrintingContainersPlaceNothing) {
