@@ -1,12 +1,11 @@
 #include "container/PpmModel.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
 #include "container/PPM.h"
+#include "container/PpmHeapMemory.h"
 #include "container/PpmRangeCoder.h"
 
 namespace kvd::ppm {
@@ -43,7 +42,8 @@ constexpr uint32_t kReserveBytes = 196608;
 constexpr uint32_t kReserveBlockUnits = 128;
 constexpr uint32_t kHeapPrefix = 16;
 constexpr int kClassCount = 38;
-constexpr int kMaxChain = 64;  // deeper than any context chain of order 16
+constexpr int kMaxChain = 64;
+constexpr int32_t kLargePagesFromLength = 256 * 1024;  // deeper than any context chain of order 16
 
 constexpr uint16_t kBinaryInit[16] = {15581, 7999,  22975, 18675, 24571, 21829, 25553, 23965,
                                       25761, 23228, 26162, 24657, 26870, 21659, 27594, 15024};
@@ -90,20 +90,14 @@ class TPpmModel {
 public:
     TPpmModel(int Order, uint32_t MemoryBytes, TPpmStatistics* Stats)
         : FModelOrder(Order), FMemoryBytes(MemoryBytes), FStats(Stats) {}
-    ~TPpmModel() {
-        if (FBase) munmap(FBase, HeapBytes());
-    }
     TPpmModel(const TPpmModel&) = delete;
     TPpmModel& operator=(const TPpmModel&) = delete;
 
-    // Allocates the zero-filled heap and starts the model; false when the memory is not available.
-    bool Open() {
-        // Fresh anonymous pages are zero and are only backed when first touched: a block that uses a few MiB
-        // of a 25 MiB model neither clears nor faults in the rest (an allocator that recycles freed memory
-        // would clear all of it for every block).
-        void* heap = mmap(nullptr, HeapBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (heap == MAP_FAILED) return false;
-        FBase = static_cast<uint8_t*>(heap);
+    // Allocates the zero-filled heap and starts the model; false when the memory is not available. Large
+    // pages pay off only for long blocks: a short one would clear more memory than it ever touches.
+    bool Open(int32_t BlockLength) {
+        FBase = FHeap.Allocate(HeapBytes(), BlockLength >= kLargePagesFromLength);
+        if (!FBase) return false;
         StartModel();
         return true;
     }
@@ -315,6 +309,7 @@ private:
     int FModelOrder;
     uint32_t FMemoryBytes;
     TPpmStatistics* FStats;
+    TPpmHeapMemory FHeap;
     uint8_t* FBase = nullptr;
 
     uint32_t FLowMark = 0, FHighMark = 0, FReserve = 0;
@@ -775,7 +770,8 @@ int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDeco
         if (x->SymbolCount == 1) {
             TState* s = OnlyState(x);
             uint16_t& b = BinaryProbFor(x, s);
-            if (Coder.GetBinaryCount() < b) {
+            Coder.ScaleBinary();
+            if (Coder.Below(b)) {
                 Coder.Decode(0, b);
                 BinaryHit(s, b);
             } else {
@@ -785,15 +781,16 @@ int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDeco
         } else {
             TState* p = States(x);
             uint32_t total = x->TotalCount;
-            uint32_t count = Coder.GetCount(total);
+            Coder.ScaleTo(total);
             uint32_t hi = p->Count;
-            if (count < hi) {
+            if (Coder.Below(hi)) {
                 Coder.Decode(0, hi);
                 FLastHit = 2u * hi > total ? 1 : 0;
                 CountHit(x, p);
                 if (p->Count > 124) HalveCounts(x);
             } else {
                 FLastHit = 0;
+                const uint32_t count = Coder.Count();
                 uint32_t left = x->SymbolCount - 1u;
                 bool found = false;
                 for (; left; --left) {
@@ -882,7 +879,7 @@ int32_t EncodeBlock(const uint8_t* Input, int32_t Length, uint8_t* Output, int O
     const uint32_t header = PpmHeaderWord(Order, MemoryMiB);
     for (int i = 0; i < 4; ++i) Output[i] = static_cast<uint8_t>(header >> (8 * i));
     TPpmModel model(Order, static_cast<uint32_t>(MemoryMiB) << 20, Stats);
-    if (!model.Open()) return 0;
+    if (!model.Open(Length)) return 0;
     TPpmRangeEncoder coder(Output + 4, Output + bound);
     if (model.Encode(Input, Length, coder) != 0) {
         if (Stats && !coder.Overflowed()) Stats->Inconsistent = true;
@@ -901,7 +898,7 @@ int32_t DecodeBlock(const uint8_t* Input, int32_t InputLength, uint8_t* Output, 
     const int order = static_cast<int>(header & 15) + 1;
     const uint32_t memoryMiB = ((header >> 4) & 255) + 1;
     TPpmModel model(order, memoryMiB << 20, Stats);
-    if (!model.Open()) return 0;
+    if (!model.Open(ExpectedLength)) return 0;
     TPpmRangeDecoder coder(Input + 4, Input + InputLength);
     int32_t produced = model.Decode(Output, ExpectedLength, coder);
     return produced < 0 ? 0 : produced;

@@ -79,26 +79,33 @@ public:
         for (int i = 0; i < 4; ++i) FCode = (FCode << 8) | NextByte();
     }
 
-    // The count the next event's interval must contain; may exceed the total on damaged data.
-    inline uint32_t GetCount(uint32_t Total) {
-        if (Total == 0) {
+    // Decoding an event is split so that the common case needs no second division: ScaleTo (or ScaleBinary)
+    // fixes the range step for the event's total, then Below(Cum) tells whether the coded value lies below
+    // the cumulative frequency Cum (floor(x / r) < Cum is x < Cum * r, and Cum * r never exceeds the range),
+    // and Count() gives the value itself when a scan needs it. A count may exceed the total on damaged data.
+    inline void ScaleTo(uint32_t Total) {
+        if (__builtin_expect(Total == 0, 0)) {
             FFailed = true;
             Total = 1;
         }
         FRange /= Total;
-        if (FRange == 0) {
+        if (__builtin_expect(FRange == 0, 0)) {
             FFailed = true;
             FRange = 1;
         }
-        return (FCode - FLow) / FRange;
     }
-    inline uint32_t GetBinaryCount() {
+    inline void ScaleBinary() {
         FRange >>= kBinaryScaleBits;
-        if (FRange == 0) {
+        if (__builtin_expect(FRange == 0, 0)) {
             FFailed = true;
             FRange = 1;
         }
-        return (FCode - FLow) / FRange;
+    }
+    inline bool Below(uint32_t Cum) const { return FCode - FLow < Cum * FRange; }
+    inline uint32_t Count() const { return (FCode - FLow) / FRange; }
+    inline uint32_t GetCount(uint32_t Total) {
+        ScaleTo(Total);
+        return Count();
     }
     inline void Decode(uint32_t Start, uint32_t Size) {
         FLow += Start * FRange;
