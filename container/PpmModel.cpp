@@ -662,16 +662,29 @@ int32_t TPpmModel::Encode(const uint8_t* Input, int32_t Length, TPpmRangeEncoder
         TContext* x = Ctx(FCurContext);
         if (x->SymbolCount == 1) {
             TState* s = OnlyState(x);
+            __builtin_prefetch(FBase + s->Next);
             uint16_t& b = BinaryProbFor(x, s);
-            if (s->Sym == c) {
-                Coder.EncodeBinary(0, b);
+            if (__builtin_expect(s->Sym == c, 1)) {
+                Coder.EncodeBinaryHit(b);
                 BinaryHit(s, b);
-            } else {
-                Coder.EncodeBinary(b, 16384 - b);
-                BinaryEscape(s, b);
+                Coder.Normalize();
+                // The most common step of all: a hit at the top of the model that leads straight into a
+                // deeper context (a null Next reads as the zeroed heap prefix, a context of no symbols).
+                const uint32_t next = s->Next;
+                if (__builtin_expect(FDrop == 0 && Ctx(next)->SymbolCount != 0, 1)) {
+                    FCurContext = FTopContext = next;
+                    continue;
+                }
+                FSymbolIndex = pos;
+                Advance();
+                if (FBroken || Coder.Failed()) return -1;
+                continue;
             }
+            Coder.EncodeBinaryEscape(b);
+            BinaryEscape(s, b);
         } else {
             TState* p = States(x);
+            __builtin_prefetch(FBase + p->Next);
             uint32_t total = x->TotalCount;
             if (p->Sym == c) {
                 Coder.Encode(0, p->Count, total);
@@ -769,17 +782,31 @@ int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDeco
         TContext* x = Ctx(FCurContext);
         if (x->SymbolCount == 1) {
             TState* s = OnlyState(x);
+            __builtin_prefetch(FBase + s->Next);
             uint16_t& b = BinaryProbFor(x, s);
             Coder.ScaleBinary();
-            if (Coder.Below(b)) {
-                Coder.Decode(0, b);
+            if (__builtin_expect(Coder.Below(b), 1)) {
+                Coder.DecodeBinaryHit(b);
                 BinaryHit(s, b);
-            } else {
-                Coder.Decode(b, 16384 - b);
-                BinaryEscape(s, b);
+                Coder.Normalize();
+                Output[produced++] = s->Sym;
+                if (produced == ExpectedLength) return produced;
+                // As in the encoder: straight into the deeper context when it exists.
+                const uint32_t next = s->Next;
+                if (__builtin_expect(FDrop == 0 && Ctx(next)->SymbolCount != 0, 1)) {
+                    FCurContext = FTopContext = next;
+                    continue;
+                }
+                FSymbolIndex = produced - 1;
+                Advance();
+                if (FBroken) return -1;
+                continue;
             }
+            Coder.DecodeBinaryEscape(b);
+            BinaryEscape(s, b);
         } else {
             TState* p = States(x);
+            __builtin_prefetch(FBase + p->Next);
             uint32_t total = x->TotalCount;
             Coder.ScaleTo(total);
             uint32_t hi = p->Count;

@@ -22,14 +22,18 @@ public:
         FRange /= Total;
         Apply(Start, Size);
     }
-    inline void EncodeBinary(uint32_t Start, uint32_t Size) {
-        FRange >>= kBinaryScaleBits;
-        Apply(Start, Size);
+    // Binary events on the 14-bit scale, B the probability of the hit (1 <= B < 16384). After Normalize the
+    // range is at least 2^15, so neither interval can collapse: these need no check.
+    inline void EncodeBinaryHit(uint32_t B) { FRange = (FRange >> kBinaryScaleBits) * B; }
+    inline void EncodeBinaryEscape(uint32_t B) {
+        const uint32_t r = FRange >> kBinaryScaleBits;
+        FLow += B * r;
+        FRange = ((1u << kBinaryScaleBits) - B) * r;
     }
     inline void Normalize() {
         for (;;) {
-            if ((FLow ^ (FLow + FRange)) >= kRangeTop) {
-                if (FRange >= kRangeBottom) break;
+            if (__builtin_expect((FLow ^ (FLow + FRange)) >= kRangeTop, 1)) {
+                if (__builtin_expect(FRange >= kRangeBottom, 1)) break;
                 FRange = (0u - FLow) & (kRangeBottom - 1);
             }
             Put(static_cast<uint8_t>(FLow >> 24));
@@ -94,12 +98,13 @@ public:
             FRange = 1;
         }
     }
-    inline void ScaleBinary() {
-        FRange >>= kBinaryScaleBits;
-        if (__builtin_expect(FRange == 0, 0)) {
-            FFailed = true;
-            FRange = 1;
-        }
+    // Binary events as in the encoder: the range after Normalize keeps these from collapsing, whatever the
+    // data.
+    inline void ScaleBinary() { FRange >>= kBinaryScaleBits; }
+    inline void DecodeBinaryHit(uint32_t B) { FRange *= B; }
+    inline void DecodeBinaryEscape(uint32_t B) {
+        FLow += B * FRange;
+        FRange *= (1u << kBinaryScaleBits) - B;
     }
     inline bool Below(uint32_t Cum) const { return FCode - FLow < Cum * FRange; }
     inline uint32_t Count() const { return (FCode - FLow) / FRange; }
@@ -117,8 +122,8 @@ public:
     }
     inline void Normalize() {
         for (;;) {
-            if ((FLow ^ (FLow + FRange)) >= kRangeTop) {
-                if (FRange >= kRangeBottom) break;
+            if (__builtin_expect((FLow ^ (FLow + FRange)) >= kRangeTop, 1)) {
+                if (__builtin_expect(FRange >= kRangeBottom, 1)) break;
                 FRange = (0u - FLow) & (kRangeBottom - 1);
             }
             FCode = (FCode << 8) | NextByte();
