@@ -208,7 +208,6 @@ private:
     void StartModel();
     void Restart() {
         StartModel();
-        FMaskStamp = 0;
         if (FStats) {
             if (FStats->Restarts++ == 0) FStats->FirstRestartAt = FSymbolIndex;
         }
@@ -266,7 +265,7 @@ private:
         B = static_cast<uint16_t>(B - ((B + 32) >> 7));
         FFirstEscape = kEscapeByProb[B >> 10];
         FMaskedCount = 1;
-        FMask[S->Sym] = FMaskStamp;
+        FOpen[S->Sym] = 0;
         FLastHit = 0;
         FHitState = nullptr;
     }
@@ -282,7 +281,7 @@ private:
     }
     inline void FirstEscape(TContext* X) {
         TState* s = States(X);
-        for (uint32_t n = X->SymbolCount; n; --n, ++s) FMask[s->Sym] = FMaskStamp;
+        for (uint32_t n = X->SymbolCount; n; --n, ++s) FOpen[s->Sym] = 0;
         FMaskedCount = X->SymbolCount;
         FHitState = nullptr;
     }
@@ -290,7 +289,27 @@ private:
         EscapeModelHit(S);
         CountHit(X, P);
         if (P->Count > 124) HalveCounts(X);
-        ++FMaskStamp;
+        FOpen.fill(0xFF);
+    }
+    // Code one event in context X after escapes (Diff = its symbols not excluded); false when the model is
+    // inconsistent.
+    bool EncodeMasked(TContext* X, int Diff, int C, uint32_t EscFreq, TEscapeModel* S,
+                      TPpmRangeEncoder& Coder);
+    bool DecodeMasked(TContext* X, int Diff, uint32_t EscFreq, TEscapeModel* S, TPpmRangeDecoder& Coder);
+    // The end of the first Diff open states from First; Sum receives their counts.
+    TState* FirstOpenStates(TState* First, int Diff, uint32_t& Sum) const {
+        Sum = 0;
+        for (int n = 0; n < Diff; ++First) {
+            const uint32_t m = FOpen[First->Sym];
+            Sum += First->Count & m;
+            n += static_cast<int>(m & 1);
+        }
+        return First;
+    }
+    inline void MaskedEscape(TContext* X, TEscapeModel* S, uint32_t Total) {
+        S->EscSum = static_cast<uint16_t>(S->EscSum + Total);
+        FMaskedCount = X->SymbolCount;
+        FHitState = nullptr;
     }
     // After a symbol was coded: follow the deeper context or learn the symbol.
     inline void Advance() {
@@ -300,10 +319,6 @@ private:
             return;
         }
         LearnSymbol();
-        if (FMaskStamp == 0) {
-            FMaskStamp = 1;
-            FMask.fill(0);
-        }
     }
 
     int FModelOrder;
@@ -320,11 +335,14 @@ private:
     int FDrop = 0;
     int FMaskedCount = 0;
     uint8_t FFirstEscape = 0;
-    uint8_t FMaskStamp = 1;
     uint8_t FLastHit = 0;
     int32_t FSymbolIndex = 0;  // position of the byte being coded, for the statistics
     bool FBroken = false;      // the model met a state it can never reach when consistent: the block fails
-    std::array<uint8_t, 256> FMask{};
+    // The symbols excluded while escaping (seen in a higher context): 0 for an excluded symbol, 0xFF for an
+    // open one, so that a count and-ed with it is the count or nothing. Every escape sequence ends with a hit
+    // in a lower context, after which all symbols are open again (as the stamp a hit advances would make
+    // them).
+    std::array<uint8_t, 256> FOpen;
     uint16_t FBinaryProb[128][16];
     TEscapeModel FEscapeModels[43][8];
     TEscapeModel FFixedEscapeModel{};
@@ -377,8 +395,7 @@ void TPpmModel::StartModel() {
         }
     }
     FFixedEscapeModel = TEscapeModel{};
-    FMask.fill(0);
-    FMaskStamp = 1;
+    FOpen.fill(0xFF);
     FHitState = nullptr;
     FMaskedCount = 0;
     FFirstEscape = 0;
@@ -656,6 +673,93 @@ void TPpmModel::LearnSymbol() {
     FLastText = successor;
 }
 
+// The event covers the first Diff open states of X. Nearly always those are all its open states (more exist
+// only once halving dropped from X symbols that a higher context still holds), and then one pass over the
+// states sums them without a branch per state: an excluded state adds nothing, its count being and-ed with 0.
+// A context with more open states takes part only with its first Diff ones (FirstOpenStates).
+inline bool TPpmModel::EncodeMasked(TContext* X, int Diff, int C, uint32_t EscFreq, TEscapeModel* S,
+                                    TPpmRangeEncoder& Coder) {
+    if (X->SymbolCount > 256) return false;
+    TState* const first = States(X);
+    TState* end = first + X->SymbolCount;
+    const uint8_t* const open = FOpen.data();
+    uint32_t hi = 0, start = 0;
+    int n = 0;
+    TState* hit = nullptr;
+    for (TState* p = first; p != end; ++p) {
+        const uint32_t m = open[p->Sym];
+        // C is never excluded: a symbol is excluded only after a context without C was left.
+        if (p->Sym == C) {
+            hit = p;
+            start = hi;
+        }
+        hi += p->Count & m;
+        n += static_cast<int>(m & 1);
+    }
+    if (__builtin_expect(n != Diff, 0)) {
+        if (n < Diff) return false;
+        end = FirstOpenStates(first, Diff, hi);
+        if (hit >= end) {
+            hit = nullptr;
+        } else if (hit) {
+            start = 0;
+            for (TState* p = first; p != hit; ++p) start += p->Count & open[p->Sym];
+        }
+    }
+    if (hit) {
+        Coder.Encode(start, hit->Count, EscFreq + hi);
+        MaskedHit(X, hit, S);
+    } else {
+        const uint32_t total = EscFreq + hi;
+        Coder.Encode(hi, EscFreq, total);
+        for (TState* p = first; p != end; ++p) FOpen[p->Sym] = 0;
+        MaskedEscape(X, S, total);
+    }
+    return true;
+}
+
+// As EncodeMasked. After the sum, the decoded state is found by bisection in the running sums.
+inline bool TPpmModel::DecodeMasked(TContext* X, int Diff, uint32_t EscFreq, TEscapeModel* S,
+                                    TPpmRangeDecoder& Coder) {
+    if (X->SymbolCount > 256) return false;
+    TState* const first = States(X);
+    TState* end = first + X->SymbolCount;
+    const uint8_t* const open = FOpen.data();
+    uint32_t sums[256];  // sums[i]: the open counts of states 0..i
+    uint32_t hi = 0;
+    int n = 0;
+    for (TState* p = first; p != end; ++p) {
+        const uint32_t m = open[p->Sym];
+        hi += p->Count & m;
+        n += static_cast<int>(m & 1);
+        sums[p - first] = hi;
+    }
+    if (__builtin_expect(n != Diff, 0)) {
+        if (n < Diff) return false;
+        end = FirstOpenStates(first, Diff, hi);
+    }
+    const uint32_t total = EscFreq + hi;
+    Coder.ScaleTo(total);
+    if (Coder.Below(hi)) {
+        // The first state whose running sum exceeds the count; it is open, its sum having grown.
+        const uint32_t count = Coder.Count();
+        const uint32_t* base = sums;
+        for (size_t len = static_cast<size_t>(end - first); len > 1;) {
+            const size_t half = len / 2;
+            base = base[half - 1] <= count ? base + half : base;
+            len -= half;
+        }
+        TState* hit = first + (base - sums);
+        Coder.Decode(*base - hit->Count, hit->Count);
+        MaskedHit(X, hit, S);
+    } else {
+        Coder.Decode(hi, EscFreq);
+        for (TState* p = first; p != end; ++p) FOpen[p->Sym] = 0;
+        MaskedEscape(X, S, total);
+    }
+    return true;
+}
+
 int32_t TPpmModel::Encode(const uint8_t* Input, int32_t Length, TPpmRangeEncoder& Coder) {
     for (int32_t pos = 0;; ++pos) {
         const int c = pos < Length ? Input[pos] : -1;  // -1: the end of the data, in no context
@@ -729,44 +833,7 @@ int32_t TPpmModel::Encode(const uint8_t* Input, int32_t Length, TPpmRangeEncoder
             if (diff <= 0 || diff > 255) return -1;
             uint32_t escFreq;
             TEscapeModel* sm = EscapeModelFor(x, diff, escFreq);
-            // The scan ends at c or after Diff unmasked states (a context can hold more unmasked states than
-            // Diff once halving dropped symbols from it; those further ones take no part). Masked states add
-            // nothing, their count being and-ed with 0, so the sums need no branch per state. Marks left on
-            // states scanned before a hit are dropped with the stamp that a hit advances.
-            TState* p = States(x);
-            TState* const end = p + x->SymbolCount;
-            const uint8_t stamp = FMaskStamp;
-            uint32_t hi = 0;
-            int unmasked = 0;
-            TState* hit = nullptr;
-            for (; unmasked < diff && p != end; ++p) {
-                const uint32_t open = FMask[p->Sym] != stamp;
-                if (p->Sym == c && open) {
-                    hit = p;
-                    break;
-                }
-                hi += p->Count & (0u - open);
-                unmasked += static_cast<int>(open);
-            }
-            if (hit) {
-                const uint32_t start = hi;
-                for (; unmasked < diff && p != end; ++p) {
-                    const uint32_t open = FMask[p->Sym] != stamp;
-                    hi += p->Count & (0u - open);
-                    unmasked += static_cast<int>(open);
-                }
-                if (unmasked != diff) return -1;
-                Coder.Encode(start, hit->Count, escFreq + hi);
-                MaskedHit(x, hit, sm);
-            } else {
-                if (unmasked != diff) return -1;
-                const uint32_t total = escFreq + hi;
-                Coder.Encode(hi, escFreq, total);
-                for (TState* q = States(x); q != p; ++q) FMask[q->Sym] = stamp;
-                sm->EscSum = static_cast<uint16_t>(sm->EscSum + total);
-                FMaskedCount = x->SymbolCount;
-                FHitState = nullptr;
-            }
+            if (!EncodeMasked(x, diff, c, escFreq, sm, Coder)) return -1;
             Coder.Normalize();
         }
         FSymbolIndex = pos;
@@ -777,7 +844,6 @@ int32_t TPpmModel::Encode(const uint8_t* Input, int32_t Length, TPpmRangeEncoder
 
 int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDecoder& Coder) {
     int32_t produced = 0;
-    TState* collected[256];
     for (;;) {
         TContext* x = Ctx(FCurContext);
         if (x->SymbolCount == 1) {
@@ -850,39 +916,7 @@ int32_t TPpmModel::Decode(uint8_t* Output, int32_t ExpectedLength, TPpmRangeDeco
             if (diff <= 0 || diff > 255) return -1;
             uint32_t escFreq;
             TEscapeModel* sm = EscapeModelFor(x, diff, escFreq);
-            // The first Diff unmasked states are collected. Every state is written to the list and only an
-            // unmasked one advances it (no branch per state).
-            TState* p = States(x);
-            TState* const end = p + x->SymbolCount;
-            const uint8_t stamp = FMaskStamp;
-            uint32_t hi = 0;
-            int n = 0;
-            for (; n < diff && p != end; ++p) {
-                const uint32_t open = FMask[p->Sym] != stamp;
-                collected[n] = p;
-                n += static_cast<int>(open);
-                hi += p->Count & (0u - open);
-            }
-            if (n != diff) return -1;
-            const uint32_t total = escFreq + hi;
-            const uint32_t count = Coder.GetCount(total);
-            if (count < hi) {
-                uint32_t acc = 0;
-                int i = 0;
-                for (;; ++i) {
-                    acc += collected[i]->Count;
-                    if (acc > count) break;
-                }
-                TState* hit = collected[i];
-                Coder.Decode(acc - hit->Count, hit->Count);
-                MaskedHit(x, hit, sm);
-            } else {
-                Coder.Decode(hi, escFreq);
-                for (int i = 0; i < n; ++i) FMask[collected[i]->Sym] = FMaskStamp;
-                sm->EscSum = static_cast<uint16_t>(sm->EscSum + total);
-                FMaskedCount = x->SymbolCount;
-                FHitState = nullptr;
-            }
+            if (!DecodeMasked(x, diff, escFreq, sm, Coder)) return -1;
             Coder.Normalize();
         }
         if (Coder.Failed()) return -1;
