@@ -551,6 +551,9 @@ bool TPpmModel::BuildDeeperContexts(int Mode, TState* P) {
 
 void TPpmModel::LearnSymbol() {
     const TState fs = *FHitState;
+    // The successor is read at the end, usually from memory not touched for long: fetch it while the
+    // contexts on the way are updated.
+    __builtin_prefetch(FBase + fs.Next);
     TState* p = nullptr;
     TContext* cur = Ctx(FCurContext);
     if (fs.Count < 31 && cur->Lower) {
