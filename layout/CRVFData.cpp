@@ -268,8 +268,10 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
     DocumentWidth = docWidth;
     TextWidth = textWidth;
 
-    const bool skipLoop = KeepPosition && !Force && oldDocWidth == docWidth && oldTextWidth == textWidth &&
-                          FDrawItems.Count() > 0;
+    // The item loop depends on the widths, not on the client size: when a scroll bar that came or went
+    // left them as the pass just made them, that pass's draw items stand.
+    const bool sameWidths = oldDocWidth == docWidth && oldTextWidth == textWidth && FDrawItems.Count() > 0;
+    const bool skipLoop = sameWidths && ((KeepPosition && !Force) || FClientResizePass);
     int anchorItem = -1, anchorDelta = 0;
     const int scrollPos = FFormatHost ? FFormatHost->VScrollPos() : 0;
     if (!skipLoop) {
@@ -333,8 +335,17 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
         FFormatHost->SetDocumentAreaSize(lm + DocumentWidth + rm, DocumentHeight, true);
         FBusy = false;
         FSkipNextPass = false;
-        if (cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight())
-            FormatDocument(Options, Canvas, Depth + 1);
+        if (cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight()) {
+            const bool outer = FClientResizePass;
+            FClientResizePass = true;
+            try {
+                FormatDocument(Options, Canvas, Depth + 1);
+            } catch (...) {
+                FClientResizePass = outer;
+                throw;
+            }
+            FClientResizePass = outer;
+        }
         if (Depth == 0) {
             if (KeepPosition && !NoRestore && anchorItem >= 0) {
                 int d = anchorItem < ItemCount() ? GetItem(anchorItem)->DrawItemNo : -1;

@@ -213,6 +213,8 @@ private:
     std::vector<TRVJumpInfo> FJumps;
     bool FBusy = false;
     bool FSkipNextPass = false;
+    // Set for the pass that runs again because the client size changed (scroll bars came or went).
+    bool FClientResizePass = false;
 };
 
 }  // namespace kvd
