@@ -230,6 +230,15 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
     return result;
 }
 
+namespace {
+bool HasNoWrapParagraphs(const TRVStyle& Style) {
+    const TParaInfos& paras = Style.ParaStyles();
+    for (int i = 0; i < paras.Count(); ++i)
+        if (paras[i].Options & rvpaoNoWrap) return true;
+    return false;
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------------
 void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCanvas* Canvas, int Depth) {
     const bool KeepPosition = Options.KeepPosition, Force = Options.Force, OnlyTail = Options.OnlyTail,
@@ -268,10 +277,13 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
     DocumentWidth = docWidth;
     TextWidth = textWidth;
 
-    // The item loop depends on the widths, not on the client size: when a scroll bar that came or went
-    // left them as the pass just made them, that pass's draw items stand.
     const bool sameWidths = oldDocWidth == docWidth && oldTextWidth == textWidth && FDrawItems.Count() > 0;
-    const bool skipLoop = sameWidths && ((KeepPosition && !Force) || FClientResizePass);
+    // The item loop depends on the text width (and on the document width only in paragraphs that do not
+    // wrap), not on the client size: when a scroll bar that came or went left them as the pass just made
+    // them, that pass's draw items stand.
+    const bool sameLines = oldTextWidth == textWidth && FDrawItems.Count() > 0 &&
+                           (oldDocWidth == docWidth || !HasNoWrapParagraphs(*st));
+    const bool skipLoop = (sameWidths && KeepPosition && !Force) || (sameLines && FClientResizePass);
     int anchorItem = -1, anchorDelta = 0;
     const int scrollPos = FFormatHost ? FFormatHost->VScrollPos() : 0;
     if (!skipLoop) {

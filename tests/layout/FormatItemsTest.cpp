@@ -400,8 +400,10 @@ class TNotifiedData : public TCustomRVFormattedData {
 public:
     std::vector<int> Told;
     bool FailFullLine = false;
+    int FullLinePasses = 0;  // full-line items laid out, over all passes
     TSize FormatFullLineItem(int ItemNo, int AvailWidth, bool ReformatFlag, bool FullFlag, int& XOffset,
                              bool& ChangesFont) override {
+        ++FullLinePasses;
         if (FailFullLine) throw EZovaVaveError("full-line item failed");
         return TCustomRVFormattedData::FormatFullLineItem(ItemNo, AvailWidth, ReformatFlag, FullFlag, XOffset,
                                                           ChangesFont);
@@ -419,6 +421,49 @@ public:
         if (H > Height) Width = 90;
     }
 };
+
+// The pass that follows a scroll bar lays the items out again only when a width it depends on changed
+// with the client: a fixed text width keeps the first pass's lines, a width that follows the client re-wraps
+// them, and so does the document width of a paragraph that does not wrap.
+TEST(FormatPosition, ScrollBarPassRunsTheItemLoopOnlyWhenTheWidthsChange) {
+    struct TCase {
+        int MinText, MaxText;
+        bool NoWrap;
+        int Loops;  // item loops run by one Format
+        int Lines;  // lines of the text item afterwards
+    };
+    // 12 characters of 8 pixels; the client narrows from 100 to 90 pixels when the scroll bar comes.
+    const TCase cases[] = {
+        {0, 0, false, 2, 2}, {96, 96, false, 1, 1}, {40, 40, false, 1, 3}, {96, 96, true, 2, 1}};
+    for (const TCase& c : cases) {
+        auto owned = std::make_unique<TNotifiedData>();
+        TNotifiedData& d = *owned;
+        TFormatEnv e(std::move(owned));
+        TScrollBarHost host;
+        host.Canvas = &e.Canvas;
+        host.Width = 100;
+        host.Height = 20;
+        host.MinText = c.MinText;
+        host.MaxText = c.MaxText;
+        d.SetFormatHost(&host);
+        if (c.NoWrap) e.Para(0).Options = rvpaoNoWrap;
+        e.Text("aaaa bbb ccc");
+        auto line = std::make_unique<TRVFullLineItemInfo>(&d);
+        line->StyleNo = -60;
+        e.Item(std::move(line), 0);
+        e.Text("x");
+        e.Text("y");
+        e.Format();
+        SCOPED_TRACE(testing::Message() << c.MaxText << (c.NoWrap ? " no wrap" : ""));
+        EXPECT_EQ(host.Width, 90);
+        EXPECT_EQ(d.FullLinePasses, c.Loops);
+        int lines = 0;
+        for (int i = 0; i < e.Count(); ++i) lines += e.DI(i).ItemNo == 0 && e.DI(i).FromNewLine;
+        EXPECT_EQ(lines, c.Lines);
+        for (int i = 0; i < e.Count(); ++i) EXPECT_NE(d.DrawItems().Get(i), nullptr);
+        EXPECT_EQ(d.Told, std::vector<int>({3}));
+    }
+}
 
 TEST(FormatPosition, ItemsAreToldOncePerPassAlsoWhenItFails) {
     auto owned = std::make_unique<TNotifiedData>();
