@@ -175,12 +175,11 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
                     const size_t step = wide ? 2 : 1;
                     int longest = 0;
                     if (!wide) {
-                        size_t start = 0;
-                        while (start <= raw.size()) {
-                            size_t sp = raw.find(' ', start);
-                            if (sp == std::string::npos) sp = raw.size();
-                            longest = std::max(longest, static_cast<int>(sp - start));
-                            start = sp + 1;
+                        // One pass without a call per word: this runs over the whole text at every pass.
+                        int run = 0;
+                        for (const char c : raw) {
+                            run = c == ' ' ? 0 : run + 1;
+                            longest = std::max(longest, run);
                         }
                     } else {
                         int run = 0;

@@ -74,6 +74,10 @@ private:
     std::unique_ptr<TRVFontInfoCache> Cache;
     TRVDrawLines& DL;
     int ParaStart = 0;  // first item of the current paragraph
+    // The last answer of IsListParagraph (asked for every line of a paragraph; items and styles do not
+    // change during a pass).
+    mutable int ListParaItem = -1;
+    mutable const TRVListLevel* ListParaLevel = nullptr;
     // Text of the item being placed.
     int TextItem = -1;
     bool TextUnicode = false;
