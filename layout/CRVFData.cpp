@@ -280,7 +280,7 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
     // The item loop depends on the text width (and on the document width only in paragraphs that do not
     // wrap), not on the client size: when a scroll bar that came or went left them as the pass just made
     // them, that pass's draw items stand.
-    const bool sameLines = oldTextWidth == textWidth && FDrawItems.Count() > 0 &&
+    const bool sameLines = oldTextWidth == textWidth && FDrawItems.Count() > 0 && !FPartialPass &&
                            (oldDocWidth == docWidth || !HasNoWrapParagraphs(*st));
     const bool skipLoop = (sameWidths && KeepPosition && !Force) || (sameLines && FClientResizePass);
     int anchorItem = -1, anchorDelta = 0;
@@ -319,9 +319,19 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
         // Marker numbers and texts are current before markers are measured (a shared item list is
         // counted by the document that owns it).
         if (!SharesItems() && GetRootData() == this) MarkerList();
+        // A document laid out while no scroll bar was needed (the previous one was short) gets one as soon
+        // as it is twice as tall as the client, which changes the client width. The first pass stops there:
+        // the host is told that much of the document, and the pass for the client with the bar lays out
+        // everything (instead of a whole pass at a width that is then thrown away).
+        const int clientHeight = FFormatHost ? FFormatHost->ClientHeight() : 0;
+        const bool mayStop = Depth == 0 && FFormatHost && !KeepPosition && !OnlyTail && !FClientResizePass &&
+                             scrollPos == 0 && clientHeight > 0 && DocumentHeight <= clientHeight;
+        FPartialPass = false;
         try {
             TRVFormatter f(*this, *cv, sc, Options.ReformatFlag, Options.FullFlag);
+            if (mayStop) f.StopBelow = 2 * clientHeight;
             f.Run(firstItem, y);
+            FPartialPass = f.Stopped();
             FDrawItems.DeleteMarked();
         } catch (...) {
             FDrawItems.DeleteMarked();
@@ -346,7 +356,7 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
         FFormatHost->SetDocumentAreaSize(lm + DocumentWidth + rm, DocumentHeight, true);
         FBusy = false;
         FSkipNextPass = false;
-        if (cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight()) {
+        if (FPartialPass || cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight()) {
             const bool outer = FClientResizePass;
             FClientResizePass = true;
             try {

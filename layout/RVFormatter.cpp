@@ -131,7 +131,14 @@ void TRVFormatter::Run(int FirstItem, int Y) {
     ParaStart = FirstItem;
     while (ParaStart > 0 && !D.GetItem(ParaStart)->IsParaStart()) --ParaStart;
     const int n = D.ItemCount();
-    for (int i = FirstItem; i < n; ++i) FormatItem(i);
+    for (int i = FirstItem; i < n; ++i) {
+        if (S.Y > StopBelow) {
+            FStopped = true;
+            D.DocumentHeight = S.Y;
+            return;
+        }
+        FormatItem(i);
+    }
     ResolveTab();
     FinishLine(true);
     int h = S.Y + S.Descent + S.LastLineSpacing + Sc.ScaleY(D.GetBottomMargin());
