@@ -107,15 +107,11 @@ void TForm1::FindText(bool Backwards) {
 void TForm1::ShowSearchHit(const TSearchHit& Hit) {
     VAdudUrevRVData& doc = ZovaVave1.RVData();
     TRect r;
-    if (Hit.Data == &doc) {
-        ZovaVave1.SetSelectionBounds({Hit.Start.ItemNo, Hit.Start.Offs}, {Hit.End.ItemNo, Hit.End.Offs});
-        if (!ZovaVave1.GetPosDocRect({Hit.Start.ItemNo, Hit.Start.Offs}, r)) return;
-    } else {
-        // The selection holds positions of the document itself, not inside a cell: the previous match's
-        // selection goes, and the line of the cell that shows the match comes into view.
-        ZovaVave1.Deselect();
-        if (!Hit.Data || !RVSubDocDrawItemRect(doc, *Hit.Data, Hit.Start.ItemNo, Hit.Start.Offs, r)) return;
-    }
+    // A match inside a table cell is selected in the cell; one whose cell is not laid out (nothing shows
+    // it) is only scrolled to, where its table stands.
+    ZovaVave1.SetSelectionBounds(Hit.Data ? *Hit.Data : doc, {Hit.Start.ItemNo, Hit.Start.Offs},
+                                 {Hit.End.ItemNo, Hit.End.Offs});
+    if (!Hit.Data || !RVSubDocDrawItemRect(doc, *Hit.Data, Hit.Start.ItemNo, Hit.Start.Offs, r)) return;
     const int top = ZovaVave1.DocumentTop(), height = ZovaVave1.ClientHeight();
     if (r.Top < top || r.Bottom > top + height)
         // A third down the window, so the lines around it show too.

@@ -1,7 +1,7 @@
-// PPM block coder against the external PPM archiver, bzip2 -6 and zlib level 5 on a text corpus of >= 20 MB
-// made of the documentation installed on the machine (files concatenated in sorted path order).
-// Speeds are MB per second of CPU time (user + system, the child's for the external archiver), so that other
-// load on a shared machine does not decide the comparison.
+// PPM block coder against the external archiver (7zz) with its PPM codec, bzip2 -6 and zlib level 5 on a text
+// corpus of >= 20 MB made of the documentation installed on the machine (files concatenated in sorted path
+// order). Speeds are MB per second of CPU time (user + system, the child's for the external archiver), so
+// that other load on a shared machine does not decide the comparison.
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 #include <sys/resource.h>
@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kCorpusMinBytes = 20u * 1000 * 1000;
+constexpr const char* kOursName = "mode 3 (o5 25MiB) one stream";
+constexpr const char* kExternalName = "7zz PPMd o=5 mem=25m";
 
 std::vector<uint8_t> BuildCorpus() {
     std::vector<std::string> files;
@@ -216,7 +218,8 @@ bool Run(const std::vector<std::string>& args, double& CpuSeconds) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The external archiver's PPM codec at the same order and memory, single-threaded, on the same bytes.
+// The external archiver (7zz) with its PPM codec at the same order and memory, single-threaded, on the same
+// bytes.
 void BM_External(benchmark::State& state, int reps) {
     const std::vector<uint8_t>& in = Corpus();
     const fs::path dir = fs::temp_directory_path() / ("kvd_bench_ppm_" + std::to_string(getpid()));
@@ -249,7 +252,7 @@ void BM_External(benchmark::State& state, int reps) {
         state.SkipWithError("7zz not available or failed");
         return;
     }
-    Report(state, "7z PPMd o=5 mem=25m", size, cs, ds, ok, "archive size incl. headers");
+    Report(state, kExternalName, size, cs, ds, ok, "archive size incl. headers");
 }
 
 }  // namespace
@@ -264,11 +267,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     };
     // One block over the whole corpus: the same model size and order as the external archiver.
-    ppm("mode 3 (o5 25MiB) one stream", 5, 25, 0, 5);
+    ppm(kOursName, 5, 25, 0, 5);
     ppm("mode 3 (o5 25MiB) 1 MiB blocks", 5, 25, 1048576, 3);
     ppm("mode 4 (o13 100MiB) 1.5 MiB blocks", 13, 100, 1572864, 1);
     ppm("mode 6 (o2 10MiB) 512 KiB blocks", 2, 10, 524288, 1);
-    benchmark::RegisterBenchmark("7z PPMd o=5 mem=25m", [](benchmark::State& s) { BM_External(s, 5); })
+    benchmark::RegisterBenchmark(kExternalName, [](benchmark::State& s) { BM_External(s, 5); })
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
@@ -289,14 +292,25 @@ int main(int argc, char** argv) {
         std::printf("%-38s %12zu %8.2f %12.2f %12.2f  %s\n", name.c_str(), r.Size,
                     100.0 * r.Size / Corpus().size(), r.CompressMBs, r.DecompressMBs, r.Note.c_str());
 
-    // Side by side on the same bytes: our mode 3 as one stream against the external archiver at order 5 and
-    // 25 MiB (above 1.0: ours is faster). The archiver's times are whole processes (start, file I/O).
-    const auto ours = Results().find("mode 3 (o5 25MiB) one stream");
-    const auto theirs = Results().find("7z PPMd o=5 mem=25m");
+    // Side by side on the same bytes: our mode 3 as one stream against the external archiver (7zz) at order 5
+    // and 25 MiB, both ways (compressing and decompressing). Above 1.0: ours is faster. The archiver's times
+    // are whole processes (start, file reading and writing), ours the coder alone.
+    const auto ours = Results().find(kOursName);
+    const auto theirs = Results().find(kExternalName);
     if (ours != Results().end() && theirs != Results().end() && theirs->second.CompressMBs > 0 &&
-        theirs->second.DecompressMBs > 0)
-        std::printf("\nmode 3 speed / 7z PPMd o=5 speed: compress %.2fx, decompress %.2fx\n",
-                    ours->second.CompressMBs / theirs->second.CompressMBs,
-                    ours->second.DecompressMBs / theirs->second.DecompressMBs);
+        theirs->second.DecompressMBs > 0) {
+        const TResult& a = ours->second;
+        const TResult& b = theirs->second;
+        std::printf("\nside by side on the same %zu bytes, one thread, CPU time:\n", Corpus().size());
+        std::printf("%-12s %14s %26s %14s\n", "", "mode 3", "external archiver (7zz)", "ours / theirs");
+        std::printf("%-12s %9.2f MB/s %21.2f MB/s %13.2fx\n", "compress", a.CompressMBs, b.CompressMBs,
+                    a.CompressMBs / b.CompressMBs);
+        std::printf("%-12s %9.2f MB/s %21.2f MB/s %13.2fx\n", "decompress", a.DecompressMBs, b.DecompressMBs,
+                    a.DecompressMBs / b.DecompressMBs);
+        std::printf("%-12s %14zu %26zu %13.3fx\n", "size", a.Size, b.Size,
+                    static_cast<double>(a.Size) / static_cast<double>(b.Size));
+        std::printf("mode 3 speed / 7zz PPMd o=5 speed: compress %.2fx, decompress %.2fx\n",
+                    a.CompressMBs / b.CompressMBs, a.DecompressMBs / b.DecompressMBs);
+    }
     return 0;
 }

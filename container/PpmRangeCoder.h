@@ -22,14 +22,18 @@ public:
         FRange /= Total;
         Apply(Start, Size);
     }
-    inline void EncodeBinary(uint32_t Start, uint32_t Size) {
-        FRange >>= kBinaryScaleBits;
-        Apply(Start, Size);
+    // Binary events on the 14-bit scale, B the probability of the hit (1 <= B < 16384). After Normalize the
+    // range is at least 2^15, so neither interval can collapse: these need no check.
+    inline void EncodeBinaryHit(uint32_t B) { FRange = (FRange >> kBinaryScaleBits) * B; }
+    inline void EncodeBinaryEscape(uint32_t B) {
+        const uint32_t r = FRange >> kBinaryScaleBits;
+        FLow += B * r;
+        FRange = ((1u << kBinaryScaleBits) - B) * r;
     }
     inline void Normalize() {
         for (;;) {
-            if ((FLow ^ (FLow + FRange)) >= kRangeTop) {
-                if (FRange >= kRangeBottom) break;
+            if (__builtin_expect((FLow ^ (FLow + FRange)) >= kRangeTop, 1)) {
+                if (__builtin_expect(FRange >= kRangeBottom, 1)) break;
                 FRange = (0u - FLow) & (kRangeBottom - 1);
             }
             Put(static_cast<uint8_t>(FLow >> 24));
@@ -79,26 +83,34 @@ public:
         for (int i = 0; i < 4; ++i) FCode = (FCode << 8) | NextByte();
     }
 
-    // The count the next event's interval must contain; may exceed the total on damaged data.
-    inline uint32_t GetCount(uint32_t Total) {
-        if (Total == 0) {
+    // Decoding an event is split so that the common case needs no second division: ScaleTo (or ScaleBinary)
+    // fixes the range step for the event's total, then Below(Cum) tells whether the coded value lies below
+    // the cumulative frequency Cum (floor(x / r) < Cum is x < Cum * r, and Cum * r never exceeds the range),
+    // and Count() gives the value itself when a scan needs it. A count may exceed the total on damaged data.
+    inline void ScaleTo(uint32_t Total) {
+        if (__builtin_expect(Total == 0, 0)) {
             FFailed = true;
             Total = 1;
         }
         FRange /= Total;
-        if (FRange == 0) {
+        if (__builtin_expect(FRange == 0, 0)) {
             FFailed = true;
             FRange = 1;
         }
-        return (FCode - FLow) / FRange;
     }
-    inline uint32_t GetBinaryCount() {
-        FRange >>= kBinaryScaleBits;
-        if (FRange == 0) {
-            FFailed = true;
-            FRange = 1;
-        }
-        return (FCode - FLow) / FRange;
+    // Binary events as in the encoder: the range after Normalize keeps these from collapsing, whatever the
+    // data.
+    inline void ScaleBinary() { FRange >>= kBinaryScaleBits; }
+    inline void DecodeBinaryHit(uint32_t B) { FRange *= B; }
+    inline void DecodeBinaryEscape(uint32_t B) {
+        FLow += B * FRange;
+        FRange *= (1u << kBinaryScaleBits) - B;
+    }
+    inline bool Below(uint32_t Cum) const { return FCode - FLow < Cum * FRange; }
+    inline uint32_t Count() const { return (FCode - FLow) / FRange; }
+    inline uint32_t GetCount(uint32_t Total) {
+        ScaleTo(Total);
+        return Count();
     }
     inline void Decode(uint32_t Start, uint32_t Size) {
         FLow += Start * FRange;
@@ -110,8 +122,8 @@ public:
     }
     inline void Normalize() {
         for (;;) {
-            if ((FLow ^ (FLow + FRange)) >= kRangeTop) {
-                if (FRange >= kRangeBottom) break;
+            if (__builtin_expect((FLow ^ (FLow + FRange)) >= kRangeTop, 1)) {
+                if (__builtin_expect(FRange >= kRangeBottom, 1)) break;
                 FRange = (0u - FLow) & (kRangeBottom - 1);
             }
             FCode = (FCode << 8) | NextByte();

@@ -46,13 +46,26 @@ void VAdudUrevRVData::ResetHoverState() {
 }
 
 bool VAdudUrevRVData::GetSelection(TRVSelPos& Start, TRVSelPos& End) const {
-    return RVNormalizeRange(*this, SelAnchor, SelFocus, Start, End);
+    return RVNormalizeRange(SelContainer(), SelAnchor, SelFocus, Start, End);
+}
+
+bool VAdudUrevRVData::GetSelectionIn(const TCustomRVData& Container, TRVSelPos& Start, TRVSelPos& End) const {
+    if (&SelContainer() != &Container) {
+        Start = End = {};
+        return false;
+    }
+    return GetSelection(Start, End);
 }
 
 bool VAdudUrevRVData::GetSelectionRange(int& StartItemNo, int& StartOffs, int& EndItemNo,
                                         int& EndOffs) const {
+    return GetSelectionRangeOf(*this, StartItemNo, StartOffs, EndItemNo, EndOffs);
+}
+
+bool VAdudUrevRVData::GetSelectionRangeOf(const TCustomRVData& Container, int& StartItemNo, int& StartOffs,
+                                          int& EndItemNo, int& EndOffs) const {
     TRVSelPos s, e;
-    if (!GetSelection(s, e)) return false;
+    if (!GetSelectionIn(Container, s, e)) return false;
     StartItemNo = s.ItemNo;
     StartOffs = s.Offs;
     EndItemNo = e.ItemNo;

@@ -40,11 +40,27 @@ public:
     // Whether the item is drawn hovered now.
     bool IsItemHovered(int ItemNo) const;
 
-    // The selection: where it started (anchor) and where it ends now (focus), as item positions.
+    // The selection: the container it stands in (nullptr: this document; else the container of a table
+    // cell shown in it, at any depth), where it started (anchor) and where it ends now (focus), as item
+    // positions of that container. A selection never spans containers: one that leaves a cell covers the
+    // whole table in the container around it.
+    TCustomRVData* SelData = nullptr;
     TRVSelPos SelAnchor, SelFocus;
-    // The selection in document order; false when nothing is selected.
+    TCustomRVData& SelContainer() { return SelData ? *SelData : static_cast<TCustomRVData&>(*this); }
+    const TCustomRVData& SelContainer() const {
+        return SelData ? *SelData : static_cast<const TCustomRVData&>(*this);
+    }
+    // The selection in document order in its container; false when nothing is selected.
     bool GetSelection(TRVSelPos& Start, TRVSelPos& End) const;
+    // The same, only when the selection stands in Container.
+    bool GetSelectionIn(const TCustomRVData& Container, TRVSelPos& Start, TRVSelPos& End) const;
+    void ClearSelection() {
+        SelData = nullptr;
+        SelAnchor = SelFocus = {};
+    }
     bool GetSelectionRange(int& StartItemNo, int& StartOffs, int& EndItemNo, int& EndOffs) const override;
+    bool GetSelectionRangeOf(const TCustomRVData& Container, int& StartItemNo, int& StartOffs, int& EndItemNo,
+                             int& EndOffs) const override;
 
 private:
     TCustomZovaVave* FView;

@@ -121,6 +121,10 @@ struct TRVTablePaintParams {
     bool Printing = false;
     TRVColorMode ColorMode = rvcmColor;
     bool Preview = false;
+    // On screen: the table is covered whole by the selection, and the view has the focus (which of the
+    // sheet's selection colours applies).
+    bool Selected = false;
+    bool Focused = false;
 };
 void RVPaintTable(TRVTableItemInfo& Table, TRVTableLayoutRun& Run, int Left, int Top, TCanvas& Canvas,
                   const TRVStyle& Style, const TRVTablePaintParams& Params);

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "layout/RVRVData.h"
+#include "layout/RVSelectionPaint.h"
 #include "layout/RVTableLayout.h"
 #include "layout/RVZoomedPaint.h"
 #include "platform/MulDiv.h"
@@ -141,7 +142,16 @@ void TTablePainter::PaintCell(int r, int c, int Left, int Top, const TRect& Clip
     const TRect outer = Rect(cr.Left - bw, cr.Top - bw, cr.Right + bw, cr.Bottom + bw);
     if (!Meets(outer, Clip)) return;
     TColor fill = cell.Color;
-    if (fill != clNone || cell.BackgroundImage()) {
+    if (P.Selected) {
+        // The whole table drawn selected: every cell in the selection colour.
+        fill = P.Focused ? Style.SelColor : Style.InactiveSelColor;
+        const TRect fr = RVHasTableOption(T.Options, rvtoCellBelowBorders) ? outer : cr;
+        if (fill != clNone) {
+            Cv.Brush().Style = bsSolid;
+            Cv.Brush().Color = fill;
+            Cv.FillRect(fr);
+        }
+    } else if (fill != clNone || cell.BackgroundImage()) {
         if (P.Printing && RVHasTablePrintOption(T.PrintOptions, rvtoWhiteBackground))
             fill = fill == clNone ? clNone : clWhite;
         else
@@ -454,6 +464,12 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
     // On screen, a cell's link under the mouse and the control item selected as a whole are drawn as in
     // the view's own document.
     const auto* view = P.Printing ? nullptr : dynamic_cast<const VAdudUrevRVData*>(Doc.GetRootData());
+    TRVSelPos selStart, selEnd;
+    const bool anySel = view && view->GetSelectionIn(Doc.Cell(), selStart, selEnd);
+    TRVPieceSelectionLook look;
+    look.BaseState = P.Focused ? rvtsControlFocused : 0;
+    look.BandColor = P.Focused ? style.SelColor : style.InactiveSelColor;
+    look.BiDiMode = dir;
     auto hovered = [&](const TCustomRVItemInfo& Item) {
         return view && view->HoverTracking && view->HoverRVData == &Doc && Item.IsJump(&style) &&
                Item.JumpID >= 0 && Item.JumpID + Doc.JumpBase == view->HoverJumpID;
@@ -468,8 +484,9 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         TCustomRVItemInfo* item = Doc.GetItem(di.ItemNo);
         if (item->StyleNo < 0) {
             if (!P.Printing) {
-                TRVItemDrawStates state = hovered(*item) ? rvidsHover : 0;
-                if (view && view->SelectedItem.Data == &Doc.Cell() && view->SelectedItem.ItemNo == di.ItemNo)
+                TRVItemDrawStates state = (hovered(*item) ? rvidsHover : 0) | (P.Focused ? rvidsControlFocused : 0);
+                if ((view && view->SelectedItem.Data == &Doc.Cell() && view->SelectedItem.ItemNo == di.ItemNo) ||
+                    P.Selected || RVItemSelected(di.ItemNo, anySel, selStart, selEnd))
                     state |= rvidsSelected;
                 RVPaintNonTextItem(*item, Doc, x, textRight, y, Cv, state, style, sc);
             } else if (item->GetBoolValue(rvbpFullWidth)) {
@@ -503,6 +520,23 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         style.DrawingRVData = &Doc;
         style.DrawingItemNo = di.ItemNo;
         style.DrawingDrawItem = &di;
+        if (!P.Printing) {
+            int selA, selB;
+            RVPieceSelection(di, static_cast<int>(text.size()), anySel, selStart, selEnd, selA, selB);
+            if (P.Selected) {
+                // Inside a table the selection covers whole, every character is selected.
+                selA = di.Offs;
+                selB = di.Offs + static_cast<int>(text.size());
+            }
+            TRVPieceSelectionLook pieceLook = look;
+            if (hovered(*item)) pieceLook.BaseState |= rvtsHover;
+            RVDrawTextPiece(style, Cv, text, styleNo, di, static_cast<int>(storedText.size()), x, y, selA, selB,
+                            pieceLook);
+            style.DrawingRVData = nullptr;
+            style.DrawingItemNo = -1;
+            style.DrawingDrawItem = nullptr;
+            continue;
+        }
         const TRVTextDrawStates state = hovered(*item) ? rvtsHover : 0;
         style.ApplyColors(Cv, styleNo, state, P.Printing, P.ColorMode);
         if (P.Printing) style.DrawTextBack(Cv, styleNo, x, y, di.Width, di.Height, 0);

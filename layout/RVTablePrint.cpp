@@ -128,13 +128,15 @@ private:
 };
 
 void PaintTableHook(TRVTableItemInfo& Table, int Left, int /*Right*/, int Top, TCanvas& Canvas,
-                    TRVItemDrawStates /*State*/, const TRVStyle& Style, bool Printing, const TRVDeviceRes*) {
+                    TRVItemDrawStates State, const TRVStyle& Style, bool Printing, const TRVDeviceRes*) {
     auto* data = dynamic_cast<TRVTableLayoutData*>(Table.LayoutState.get());
     if (!data) return;
     TRVTableLayoutRun* run = Printing ? data->Print.get() : &data->Screen;
     if (!run) return;
     TRVTablePaintParams p;
     p.Printing = Printing;
+    p.Selected = !Printing && (State & rvidsSelected) != 0;
+    p.Focused = (State & rvidsControlFocused) != 0;
     // A printed table takes the job's colour mode from the container it is printed in.
     if (Printing && run->Parent)
         if (auto* job = dynamic_cast<TCustomRVFormattedData*>(run->Parent->GetRootData()))

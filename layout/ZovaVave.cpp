@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/RVRVData.h"
+#include "layout/RVSelectionPaint.h"
 #include "layout/RVTableLayout.h"
 #include "layout/RVZoomedPaint.h"
 #include "layout/TabLeader.h"
@@ -79,7 +80,7 @@ void TCustomZovaVave::ClearTemporal() {
     FLastReportedCP = nullptr;
     // Hover, press and selection refer to items that are going.
     FRVData->ResetHoverState();
-    FRVData->SelAnchor = FRVData->SelFocus = {};
+    FRVData->ClearSelection();
     FSelecting = false;
 }
 
@@ -621,7 +622,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
 
     const bool focused = Peer() && Peer()->Focused();
     TRVSelPos selStart, selEnd;
-    const bool anySel = data.GetSelection(selStart, selEnd);
+    const bool anySel = data.GetSelectionIn(data, selStart, selEnd);
     const TColor bandColor = focused ? style.SelColor : style.InactiveSelColor;
     // With rvssLines a selected drawing first fills its band of the line.
     auto fillSelBand = [&](int X, int W, const TRVDrawLineInfo& di) {
@@ -699,10 +700,7 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         if (item->StyleNo < 0) {
             TRVItemDrawStates ps = focused ? rvidsControlFocused : 0;
             if (data.IsItemHovered(itemNo)) ps |= rvidsHover;
-            const bool selected = anySel && (itemNo > selStart.ItemNo || selStart.Offs <= 0) &&
-                                  itemNo >= selStart.ItemNo && (itemNo < selEnd.ItemNo || selEnd.Offs >= 1) &&
-                                  itemNo <= selEnd.ItemNo;
-            if (selected) {
+            if (RVItemSelected(itemNo, anySel, selStart, selEnd)) {
                 ps |= rvidsSelected;
                 if (!item->GetBoolValue(rvbpFullWidth) && item->StyleNo != rvikListMarker)
                     fillSelBand(di.Left - dx, di.Width, di);
@@ -730,52 +728,17 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
             cachedItem = itemNo;
         }
         const std::u16string text = DrawItemText(displayText, storedText, di.Offs, di.Length);
-        TRVTextDrawStates state = baseState;
-        if (data.IsItemHovered(itemNo)) state |= rvtsHover;
-        if (style.OnDrawStyleText) {
-            state |= rvtsDrawItemStart | rvtsDrawItemEnd;
-            if (di.Offs <= 1) state |= rvtsItemStart;
-            if (size_t(std::max(0, di.Offs - 1)) + text.size() >= storedText.size()) state |= rvtsItemEnd;
-        }
         style.DrawingRVData = &data;
         style.DrawingItemNo = itemNo;
         style.DrawingDrawItem = &di;
-        // The selected characters of the piece: [selA, selB) as 1-based item offsets.
-        int selA = di.Offs, selB = di.Offs;
-        if (anySel && itemNo >= selStart.ItemNo && itemNo <= selEnd.ItemNo) {
-            selA = std::max(di.Offs, itemNo == selStart.ItemNo ? selStart.Offs : 1);
-            selB = std::min(di.Offs + static_cast<int>(text.size()),
-                            itemNo == selEnd.ItemNo ? selEnd.Offs : di.Offs + static_cast<int>(text.size()));
-        }
-        const bool wholeSelected =
-            selB > selA && selA == di.Offs && selB == di.Offs + static_cast<int>(text.size());
-        if (wholeSelected) {
-            state |= rvtsSelected;
-            fillSelBand(di.Left - dx, di.Width, di);
-        }
-        style.ApplyColors(Canvas, styleNo, state, false, rvcmColor);
-        style.DrawStyledText(text, Canvas, styleNo, di.JustifyExtra, di.Left - dx, di.Top - dy, di.Width,
-                             di.Height, state, false, false, rvcmColor, FBiDiMode);
-        if (!wholeSelected && selB > selA) {
-            // Partly selected: the selected characters again, selected, after the width of those before them.
-            const std::u16string_view all(text);
-            const std::u16string_view before = all.substr(0, static_cast<size_t>(selA - di.Offs));
-            const std::u16string_view part = all.substr(before.size(), static_cast<size_t>(selB - selA));
-            const int x =
-                di.Left - dx + Canvas.TextExtent(before).cx + (before.empty() ? 0 : di.JustifyExtra);
-            const int w = Canvas.TextExtent(part).cx;
-            TRVTextDrawStates selState =
-                (state & ~(rvtsDrawItemStart | rvtsDrawItemEnd | rvtsItemStart | rvtsItemEnd)) | rvtsSelected;
-            if (style.OnDrawStyleText) {
-                if (before.empty()) selState |= state & (rvtsDrawItemStart | rvtsItemStart);
-                if (selB == di.Offs + static_cast<int>(text.size()))
-                    selState |= state & (rvtsDrawItemEnd | rvtsItemEnd);
-            }
-            fillSelBand(x, w, di);
-            style.ApplyColors(Canvas, styleNo, selState, false, rvcmColor);
-            style.DrawStyledText(part, Canvas, styleNo, before.empty() ? di.JustifyExtra : 0, x, di.Top - dy,
-                                 w, di.Height, selState, false, false, rvcmColor, FBiDiMode);
-        }
+        int selA, selB;
+        RVPieceSelection(di, static_cast<int>(text.size()), anySel, selStart, selEnd, selA, selB);
+        TRVPieceSelectionLook look;
+        look.BaseState = baseState | (data.IsItemHovered(itemNo) ? rvtsHover : 0);
+        look.BandColor = bandColor;
+        look.BiDiMode = FBiDiMode;
+        RVDrawTextPiece(style, Canvas, text, styleNo, di, static_cast<int>(storedText.size()), di.Left - dx,
+                        di.Top - dy, selA, selB, look);
         style.DrawingRVData = nullptr;
         style.DrawingItemNo = -1;
         style.DrawingDrawItem = nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "layout/CRVFData.h"
 #include "layout/RVCtrlData.h"
@@ -21,6 +22,7 @@ namespace kvd {
 class VAdudUrevRVData;
 class TCanvas;
 class TCustomRVFormattedData;
+class TRVTableCellFormattedData;
 class TRVFormatHost;
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -108,12 +110,19 @@ public:
     // VPos x ScrollStep - VAlignOffset: the document y at the top of the client area.
     int DocumentTop() const;
 
-    // --- Selection of the main document (positions as in layout/RVSelection.h: item and offset).
+    // --- Selection (positions as in layout/RVSelection.h: item and offset). The selection stands in one
+    // container: the view's document or the document of a table cell shown in it (a drag that leaves a
+    // cell selects the whole table in the container around it). The calls without a container mean the
+    // view's document.
     bool SelectionExists() const;
-    // The selection in document order; false (both invalid) when nothing is selected.
+    // The container the selection stands in (the view's document when nothing is selected).
+    TCustomRVData& SelectionContainer() const;
+    // The selection in document order in its container; false (both invalid) when nothing is selected.
     bool GetSelectionBounds(TRVSelPos& Start, TRVSelPos& End) const;
-    // Selects from A to B (either order, clamped into the document); repaints and raises OnSelect.
+    // Selects from A to B (either order, clamped into the container); repaints and raises OnSelect. For a
+    // container the view does not show (a cell of a table not laid out) nothing is selected.
     void SetSelectionBounds(TRVSelPos A, TRVSelPos B);
+    void SetSelectionBounds(TCustomRVData& Container, TRVSelPos A, TRVSelPos B);
     void Deselect();
     void SelectAll();
     // The selected text (line feeds between lines).
@@ -123,14 +132,20 @@ public:
     bool CopyDef();
     // Scrolls as little as needed to show the range; its start wins when it does not fit.
     void ScrollToRange(TRVSelPos Start, TRVSelPos End);
-    // The document rectangle of a position: x of the position, top and bottom of its draw item.
+    void ScrollToRange(TCustomRVData& Container, TRVSelPos Start, TRVSelPos End);
+    // The rectangle of a position in the view's document coordinates: x of the position, top and bottom of
+    // its draw item.
     bool GetPosDocRect(TRVSelPos Pos, TRect& R);
-    // The position nearest to a client point (the selection's end when dragging there).
-    TRVSelPos GetPosAtClientPoint(int X, int Y);
+    bool GetPosDocRect(TCustomRVData& Container, TRVSelPos Pos, TRect& R);
+    // The position nearest to a client point (the selection's end when dragging there), in the innermost
+    // cell under the point; Container (when given) receives the container it belongs to.
+    TRVSelPos GetPosAtClientPoint(int X, int Y, TCustomRVData** Container = nullptr);
     // The word under a client point: a text item's run of characters between Delimiters, or a non-text
-    // item's text with its (negative) style number; false when no draw item is under the point.
+    // item's text with its (negative) style number, looked up in the innermost cell under the point; false
+    // when no draw item is under the point. Container (when given) receives the container of the word.
     bool GetWordAtClientPoint(int X, int Y, std::u16string& Word, int& StyleNo,
-                              TRVSelPos* WordStart = nullptr, TRVSelPos* WordEnd = nullptr);
+                              TRVSelPos* WordStart = nullptr, TRVSelPos* WordEnd = nullptr,
+                              TCustomRVData** Container = nullptr);
 
     // --- Settings (the published properties of VAdudUrev).
     TRVOptions Options() const override { return FOptions; }
@@ -276,24 +291,47 @@ private:
     // What a selection drag grows by: characters, words (the sheet's SelectionMode), whole lines (started
     // in the left margin) or paragraphs.
     enum TSelUnit { suChar, suWord, suLine, suParagraph };
-    void UnitBounds(TRVSelPos Pos, TSelUnit Unit, TRVSelPos& First, TRVSelPos& Last);
+    // A position in a document the view shows: its own, or the screen document of a table cell.
+    struct TRVDocPos {
+        TCustomRVFormattedData* Doc = nullptr;
+        TRVSelPos Pos;
+    };
+    using TRVDocPath = std::vector<TRVDocPos>;
+    // The container a screen document shows: a cell's container for a cell document, else itself.
+    static TCustomRVData& ModelOfDoc(TCustomRVFormattedData& Doc);
+    // The screen document showing Container (the view's document or a located cell), or nullptr.
+    TCustomRVFormattedData* ScreenDocOf(const TCustomRVData& Container) const;
+    // The documents from the view's own down to the innermost cell under the document point (X, Y), each
+    // with the position under the point (offset 0 of the table item where the next level is one of its
+    // cells).
+    TRVDocPath PathAtDocPoint(int X, int Y, bool Under);
+    // The path from the view's document down to Pos in Doc.
+    TRVDocPath PathToPos(TCustomRVFormattedData& Doc, TRVSelPos Pos);
+    // The screen document of the cell of table item ItemNo of Doc that holds the document point, or nullptr.
+    TRVTableCellFormattedData* CellDocAt(TCustomRVFormattedData& Doc, int ItemNo, int X, int Y);
+    void UnitBounds(TCustomRVFormattedData& Doc, TRVSelPos Pos, TSelUnit Unit, TRVSelPos& First,
+                    TRVSelPos& Last);
     void ExtendSelectionTo(int X, int Y);
-    void SetSelectionSilently(TRVSelPos Anchor, TRVSelPos Focus);
+    // Selects from the press path to the path of the current point in the deepest document both share.
+    void SelectBetween(const TRVDocPath& From, const TRVDocPath& To);
+    void SetSelectionSilently(TCustomRVData& Container, TRVSelPos Anchor, TRVSelPos Focus);
     void DblClick(int X, int Y);
     // Hover tracking for a pointer at (X, Y); true when a jump is under it.
     bool TrackJumps(int X, int Y);
     void LeaveJumps();
     // Repaints the pieces of a jump (the whole view with the sheet's FullRedraw).
     void RepaintJump(int JumpID);
-    // In text draw item D, the number of characters left of document x X: the nearest boundary, or (Under)
-    // the character whose cell holds X.
-    int PieceCharsLeftOf(int D, int X, bool Under);
-    // The position at document point (X, Y), nearest boundary; with Under the character under it.
-    TRVSelPos PosAtDocPoint(int X, int Y, bool Under);
-    bool InSelection(TRVSelPos Pos) const;
+    // In text draw item D of Doc, the number of characters left of Doc's x X: the nearest boundary, or
+    // (Under) the character whose cell holds X.
+    int PieceCharsLeftOf(TCustomRVFormattedData& Doc, int D, int X, bool Under);
+    // The position in Doc at the view's document point (X, Y), nearest boundary; with Under the character
+    // under it.
+    TRVSelPos PosInDoc(TCustomRVFormattedData& Doc, int X, int Y, bool Under);
+    // Whether the place of a path lies inside the selection.
+    bool InSelection(const TRVDocPath& Path) const;
     bool FSelecting = false;
     TSelUnit FSelUnit = suChar;
-    TRVSelPos FSelPressPos;
+    TRVDocPath FSelPressPath;
     void ApplyLayout(const TRVLayoutInfo& Layout);
     void StartAutoScroll();
     void StopAutoScroll();

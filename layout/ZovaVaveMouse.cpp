@@ -112,7 +112,7 @@ void TCustomZovaVave::MouseMove(TShiftState Shift, int X, int Y) {
         RVFindDrawItemAtPos(data.DrawItems(), X + FHPos, Y + DocumentTop(), data.LastDrawItem);
     TCursor cursor = Cursor;
     if (!RVHas(FOptions, rvoDisallowDrag) && SelectionExists() && !FSelecting &&
-        InSelection(PosAtDocPoint(X + FHPos, Y + DocumentTop(), true)))
+        InSelection(PathAtDocPoint(X + FHPos, Y + DocumentTop(), true)))
         cursor = crArrow;
     if (Peer()) Peer()->SetCursorShape(cursor);
 }
@@ -148,27 +148,27 @@ void TCustomZovaVave::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         data.DrawItems().Count() == 0)
         return;
     const bool margin = FBiDiMode != rvbdRightToLeft && docX < ZoomScale().ScaleX(LeftMargin);
-    const TRVSelPos pos = PosAtDocPoint(docX, docY, false);
     if ((Shift & ssShift) && data.SelAnchor.Valid()) {
-        FSelUnit = suChar;
-        FSelPressPos = data.SelAnchor;
-        FSelecting = true;
-        ExtendSelectionTo(X, Y);
-        return;
+        if (TCustomRVFormattedData* doc = ScreenDocOf(data.SelContainer())) {
+            FSelUnit = suChar;
+            FSelPressPath = PathToPos(*doc, data.SelAnchor);
+            FSelecting = !FSelPressPath.empty();
+            ExtendSelectionTo(X, Y);
+            return;
+        }
     }
+    const TRVDocPath path = PathAtDocPoint(docX, docY, false);
+    if (path.empty()) return;
     FSelUnit = margin                                   ? suLine
                : FStyle->SelectionMode == rvsmParagraph ? suParagraph
                : FStyle->SelectionMode == rvsmWord      ? suWord
                                                         : suChar;
-    FSelPressPos = pos;
+    FSelPressPath = path;
     FSelecting = true;
-    if (FSelUnit == suLine || FSelUnit == suParagraph) {
-        TRVSelPos first, last;
-        UnitBounds(pos, FSelUnit, first, last);
-        SetSelectionSilently(first, last);
-    } else {
-        SetSelectionSilently(pos, pos);
-    }
+    TCustomRVFormattedData& doc = *path.back().Doc;
+    TRVSelPos first = path.back().Pos, last = first;
+    if (FSelUnit == suLine || FSelUnit == suParagraph) UnitBounds(doc, first, FSelUnit, first, last);
+    SetSelectionSilently(ModelOfDoc(doc), first, last);
 }
 
 void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -182,9 +182,9 @@ void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     }
     const int docX = X + FHPos, docY = Y + DocumentTop();
     if (RVHas(FOptions, rvoRClickDeselects) && Button == mbRight && SelectionExists() && FStyle) {
-        const TRVSelPos pos = PosAtDocPoint(docX, docY, true);
-        if (!InSelection(pos)) {
-            SetSelectionSilently(pos, pos);
+        const TRVDocPath path = PathAtDocPoint(docX, docY, true);
+        if (!path.empty() && !InSelection(path)) {
+            SetSelectionSilently(ModelOfDoc(*path.back().Doc), path.back().Pos, path.back().Pos);
             Invalidate();
             if (OnSelect) OnSelect(this);
         }
@@ -220,10 +220,11 @@ void TCustomZovaVave::DblClick(int X, int Y) {
     std::u16string word;
     int style = 0;
     TRVSelPos first, last;
-    if (!GetWordAtClientPoint(X, Y, word, style, &first, &last)) return;
+    TCustomRVData* container = nullptr;
+    if (!GetWordAtClientPoint(X, Y, word, style, &first, &last, &container)) return;
     if (selects && RVHas(FOptions, rvoAllowSelection)) {
         FSelecting = false;
-        SetSelectionSilently(first, last);
+        SetSelectionSilently(*container, first, last);
         Invalidate();
         if (OnSelect) OnSelect(this);
     }

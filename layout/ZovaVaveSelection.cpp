@@ -4,6 +4,7 @@
 
 #include "layout/RVHitTest.h"
 #include "layout/RVRVData.h"
+#include "layout/RVTableLayout.h"
 #include "layout/ZovaVave.h"
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
@@ -14,19 +15,23 @@ namespace kvd {
 
 // --- Positions under points --------------------------------------------------------------------------------
 
-int TCustomZovaVave::PieceCharsLeftOf(int D, int X, bool Under) {
-    VAdudUrevRVData& data = *FRVData;
-    const TRVDrawLineInfo& di = data.DrawItems()[D];
+TCustomRVData& TCustomZovaVave::ModelOfDoc(TCustomRVFormattedData& Doc) {
+    if (auto* cell = dynamic_cast<TRVTableCellFormattedData*>(&Doc)) return cell->Cell();
+    return Doc;
+}
+
+int TCustomZovaVave::PieceCharsLeftOf(TCustomRVFormattedData& Doc, int D, int X, bool Under) {
+    const TRVDrawLineInfo& di = Doc.DrawItems()[D];
     TCanvas* cv = FormatCanvas();
     if (!cv || !FStyle || di.Length <= 0) return 0;
     const std::u16string text =
-        DrawItemText(data.GetItemDisplayText(di.ItemNo), data.GetItemTextW(di.ItemNo), di.Offs, di.Length);
+        DrawItemText(Doc.GetItemDisplayText(di.ItemNo), Doc.GetItemTextW(di.ItemNo), di.Offs, di.Length);
     // Measured with the piece's font on the formatting canvas, whose state is put back afterwards.
     const TCanvasFont savedFont = cv->Font();
     const int savedExtra = cv->TextCharacterExtra();
     const bool savedRtl = cv->RightToLeftReading();
     std::vector<int> ext;
-    FStyle->ApplyFont(*cv, data.GetItemStyleNo(di.ItemNo), FBiDiMode,
+    FStyle->ApplyFont(*cv, Doc.GetItemStyleNo(di.ItemNo), FBiDiMode,
                       (FViewFlags & rvflCanUseCustomPPI) != 0);
     cv->CharExtents(text, ext);
     cv->SetFont(savedFont);
@@ -42,48 +47,119 @@ int TCustomZovaVave::PieceCharsLeftOf(int D, int X, bool Under) {
     return Under ? n - 1 : n;
 }
 
-TRVSelPos TCustomZovaVave::PosAtDocPoint(int X, int Y, bool Under) {
-    VAdudUrevRVData& data = *FRVData;
+TRVSelPos TCustomZovaVave::PosInDoc(TCustomRVFormattedData& Doc, int X, int Y, bool Under) {
+    const TPoint o = Doc.GetOrigin();
+    X -= o.X;
+    Y -= o.Y;
     bool before = false, after = false;
-    const int d = RVFindDrawItemForSel(data.DrawItems(), X, Y, before, after);
+    const int d = RVFindDrawItemForSel(Doc.DrawItems(), X, Y, before, after);
     if (d < 0) return {};
-    const TRVDrawLineInfo& di = data.DrawItems()[d];
-    if (data.GetItem(di.ItemNo)->StyleNo < 0) {
+    const TRVDrawLineInfo& di = Doc.DrawItems()[d];
+    if (Doc.GetItem(di.ItemNo)->StyleNo < 0) {
         const bool left = before || (!after && X < di.Left + di.Width / 2);
         return {di.ItemNo, left ? 0 : 1};
     }
     if (before) return {di.ItemNo, di.Offs};
     if (after) return {di.ItemNo, di.Offs + di.Length};
-    return {di.ItemNo, di.Offs + PieceCharsLeftOf(d, X, Under)};
+    return {di.ItemNo, di.Offs + PieceCharsLeftOf(Doc, d, X, Under)};
 }
 
-TRVSelPos TCustomZovaVave::GetPosAtClientPoint(int X, int Y) {
+TCustomRVFormattedData* TCustomZovaVave::ScreenDocOf(const TCustomRVData& Container) const {
+    if (&Container == FRVData.get()) return FRVData.get();
+    return FRVData->CellDocuments.Find(&Container);
+}
+
+TRVTableCellFormattedData* TCustomZovaVave::CellDocAt(TCustomRVFormattedData& Doc, int ItemNo, int X, int Y) {
+    if (ItemNo < 0 || ItemNo >= Doc.ItemCount()) return nullptr;
+    auto* table = dynamic_cast<TRVTableItemInfo*>(Doc.GetItem(ItemNo));
+    if (!table) return nullptr;
+    auto* layout = dynamic_cast<TRVTableLayoutData*>(table->LayoutState.get());
+    if (!layout || layout->Screen.Parent != &Doc) return nullptr;
+    int d;
+    try {
+        d = Doc.GetFirstDrawItemNo(ItemNo);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    const TPoint o = Doc.GetOrigin();
+    const int x = X - o.X - Doc.DrawItems()[d].Left, y = Y - o.Y - Doc.DrawItems()[d].Top;
+    const TRVTableLayoutRun& run = layout->Screen;
+    for (size_t slot = 0; slot < run.Docs.size() && slot < run.Boxes.size(); ++slot) {
+        const TRVTableLayoutRun::TBox& b = run.Boxes[slot];
+        if (run.Docs[slot] && x >= b.Left && x < b.Left + b.Width && y >= b.Top && y < b.Top + b.Height)
+            return run.Docs[slot].get();
+    }
+    return nullptr;
+}
+
+TCustomZovaVave::TRVDocPath TCustomZovaVave::PathAtDocPoint(int X, int Y, bool Under) {
+    TRVDocPath path;
+    TCustomRVFormattedData* doc = FRVData.get();
+    while (doc) {
+        const TRVSelPos pos = PosInDoc(*doc, X, Y, Under);
+        if (!pos.Valid()) break;
+        path.push_back({doc, pos});
+        doc = CellDocAt(*doc, pos.ItemNo, X, Y);
+        if (doc) path.back().Pos.Offs = 0;
+    }
+    return path;
+}
+
+TCustomZovaVave::TRVDocPath TCustomZovaVave::PathToPos(TCustomRVFormattedData& Doc, TRVSelPos Pos) {
+    TRVDocPath path{{&Doc, Pos}};
+    for (auto* cell = dynamic_cast<TRVTableCellFormattedData*>(&Doc); cell;) {
+        TCustomRVFormattedData& parent = cell->Parent();
+        const TRVTableItemInfo* table = cell->Cell().Table();
+        int itemNo = -1;
+        for (int i = 0; i < parent.ItemCount() && itemNo < 0; ++i)
+            if (parent.GetItem(i) == table) itemNo = i;
+        if (itemNo < 0) return {};
+        path.insert(path.begin(), {&parent, {itemNo, 0}});
+        cell = dynamic_cast<TRVTableCellFormattedData*>(&parent);
+    }
+    return path;
+}
+
+TRVSelPos TCustomZovaVave::GetPosAtClientPoint(int X, int Y, TCustomRVData** Container) {
     if (!FStyle) return {};
-    return PosAtDocPoint(X + FHPos, Y + DocumentTop(), false);
+    const TRVDocPath path = PathAtDocPoint(X + FHPos, Y + DocumentTop(), false);
+    if (path.empty()) return {};
+    if (Container) *Container = &ModelOfDoc(*path.back().Doc);
+    return path.back().Pos;
 }
 
 bool TCustomZovaVave::GetWordAtClientPoint(int X, int Y, std::u16string& Word, int& StyleNo,
-                                           TRVSelPos* WordStart, TRVSelPos* WordEnd) {
-    VAdudUrevRVData& data = *FRVData;
+                                           TRVSelPos* WordStart, TRVSelPos* WordEnd,
+                                           TCustomRVData** Container) {
     if (!FStyle) return false;
     const int docX = X + FHPos, docY = Y + DocumentTop();
-    const int d = RVFindDrawItemAtPos(data.DrawItems(), docX, docY, data.LastDrawItem);
+    // The draw item under the point, in the innermost cell that holds it.
+    TCustomRVFormattedData* doc = FRVData.get();
+    int d = RVFindDrawItemAtPos(doc->DrawItems(), docX, docY, FRVData->LastDrawItem);
+    while (d >= 0) {
+        TCustomRVFormattedData* cell = CellDocAt(*doc, doc->DrawItems()[d].ItemNo, docX, docY);
+        if (!cell) break;
+        doc = cell;
+        const TPoint o = doc->GetOrigin();
+        d = RVFindDrawItemAtPos(doc->DrawItems(), docX - o.X, docY - o.Y);
+    }
     if (d < 0) return false;
-    const TRVDrawLineInfo& di = data.DrawItems()[d];
-    const TCustomRVItemInfo* item = data.GetItem(di.ItemNo);
+    const TRVDrawLineInfo& di = doc->DrawItems()[d];
+    const TCustomRVItemInfo* item = doc->GetItem(di.ItemNo);
+    if (Container) *Container = &ModelOfDoc(*doc);
     if (item->StyleNo < 0) {
-        Word = data.GetItemTextW(di.ItemNo);
+        Word = doc->GetItemTextW(di.ItemNo);
         StyleNo = item->StyleNo;
         if (WordStart) *WordStart = {di.ItemNo, 0};
         if (WordEnd) *WordEnd = {di.ItemNo, 1};
         return true;
     }
-    const std::u16string text = data.GetItemTextW(di.ItemNo);
+    const std::u16string text = doc->GetItemTextW(di.ItemNo);
     int first = 1, last = 1;
-    RVWordBounds(text, di.Offs + PieceCharsLeftOf(d, docX, true), AnsiToUnicode(1252, Delimiters), first,
-                 last);
+    RVWordBounds(text, di.Offs + PieceCharsLeftOf(*doc, d, docX - doc->GetOrigin().X, true),
+                 AnsiToUnicode(1252, Delimiters), first, last);
     Word = text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(std::max(0, last - first)));
-    StyleNo = data.GetItemStyleNo(di.ItemNo);
+    StyleNo = doc->GetItemStyleNo(di.ItemNo);
     if (WordStart) *WordStart = {di.ItemNo, first};
     if (WordEnd) *WordEnd = {di.ItemNo, last};
     return true;
@@ -91,70 +167,72 @@ bool TCustomZovaVave::GetWordAtClientPoint(int X, int Y, std::u16string& Word, i
 
 // --- Growing a dragged selection ---------------------------------------------------------------------------
 
-void TCustomZovaVave::UnitBounds(TRVSelPos Pos, TSelUnit Unit, TRVSelPos& First, TRVSelPos& Last) {
-    VAdudUrevRVData& data = *FRVData;
+void TCustomZovaVave::UnitBounds(TCustomRVFormattedData& Doc, TRVSelPos Pos, TSelUnit Unit, TRVSelPos& First,
+                                 TRVSelPos& Last) {
     First = Last = Pos;
-    if (!Pos.Valid()) return;
+    if (!Pos.Valid() || Pos.ItemNo >= Doc.ItemCount()) return;
     switch (Unit) {
         case suChar:
             return;
         case suWord: {
-            if (data.GetItem(Pos.ItemNo)->StyleNo < 0) {
+            if (Doc.GetItem(Pos.ItemNo)->StyleNo < 0) {
                 First = {Pos.ItemNo, 0};
                 Last = {Pos.ItemNo, 1};
                 return;
             }
             int f = Pos.Offs, l = Pos.Offs;
-            RVWordBounds(data.GetItemTextW(Pos.ItemNo), Pos.Offs, AnsiToUnicode(1252, Delimiters), f, l);
+            RVWordBounds(Doc.GetItemTextW(Pos.ItemNo), Pos.Offs, AnsiToUnicode(1252, Delimiters), f, l);
             First = {Pos.ItemNo, f};
             Last = {Pos.ItemNo, l};
             return;
         }
         case suLine: {
             // The line of the draw item that holds the position.
-            const TRVDrawLines& d = data.DrawItems();
+            const TRVDrawLines& d = Doc.DrawItems();
             int k = -1;
-            for (int i = data.GetFirstDrawItemNo(Pos.ItemNo); i < d.Count() && d[i].ItemNo == Pos.ItemNo;
-                 ++i) {
+            for (int i = Doc.GetFirstDrawItemNo(Pos.ItemNo); i < d.Count() && d[i].ItemNo == Pos.ItemNo; ++i) {
                 k = i;
-                if (data.GetItem(Pos.ItemNo)->StyleNo < 0 || Pos.Offs < d[i].Offs + d[i].Length) break;
+                if (Doc.GetItem(Pos.ItemNo)->StyleNo < 0 || Pos.Offs < d[i].Offs + d[i].Length) break;
             }
             if (k < 0) return;
             const TRVDrawLineInfo& a = d[RVLineStart(d, k)];
             const TRVDrawLineInfo& b = d[RVLineEnd(d, k)];
-            First =
-                data.GetItem(a.ItemNo)->StyleNo < 0 ? TRVSelPos{a.ItemNo, 0} : TRVSelPos{a.ItemNo, a.Offs};
-            Last = data.GetItem(b.ItemNo)->StyleNo < 0 ? TRVSelPos{b.ItemNo, 1}
-                                                       : TRVSelPos{b.ItemNo, b.Offs + b.Length};
+            First = Doc.GetItem(a.ItemNo)->StyleNo < 0 ? TRVSelPos{a.ItemNo, 0} : TRVSelPos{a.ItemNo, a.Offs};
+            Last = Doc.GetItem(b.ItemNo)->StyleNo < 0 ? TRVSelPos{b.ItemNo, 1}
+                                                      : TRVSelPos{b.ItemNo, b.Offs + b.Length};
             return;
         }
         case suParagraph: {
             int a = Pos.ItemNo, b = Pos.ItemNo;
-            while (a > 0 && !data.IsParagraphStart(a)) --a;
-            while (b + 1 < data.ItemCount() && !data.IsParagraphStart(b + 1)) ++b;
-            First = {a, RVItemStartOffs(data, a)};
-            Last = {b, RVItemEndOffs(data, b)};
+            while (a > 0 && !Doc.IsParagraphStart(a)) --a;
+            while (b + 1 < Doc.ItemCount() && !Doc.IsParagraphStart(b + 1)) ++b;
+            First = {a, RVItemStartOffs(Doc, a)};
+            Last = {b, RVItemEndOffs(Doc, b)};
             return;
         }
     }
 }
 
-void TCustomZovaVave::ExtendSelectionTo(int X, int Y) {
-    if (!FStyle || !FSelPressPos.Valid()) return;
-    // The point is limited to the client area: dragging outside selects up to the visible edge while
-    // auto-scroll brings more into view.
-    X = std::clamp(X, 0, std::max(0, ClientWidth() - 1));
-    Y = std::clamp(Y, 0, std::max(0, ClientHeight() - 1));
-    const TRVSelPos pos = PosAtDocPoint(X + FHPos, Y + DocumentTop(), false);
-    if (!pos.Valid()) return;
-    TRVSelPos anchor = FSelPressPos, focus = pos;
+void TCustomZovaVave::SelectBetween(const TRVDocPath& From, const TRVDocPath& To) {
+    if (From.empty() || To.empty()) return;
+    // The deepest document both paths pass through holds the selection; a side that goes deeper (into a
+    // cell of a table there) covers that table whole.
+    size_t k = 0;
+    while (k + 1 < From.size() && k + 1 < To.size() && From[k + 1].Doc == To[k + 1].Doc) ++k;
+    TCustomRVFormattedData& doc = *From[k].Doc;
+    TRVSelPos anchor = From[k].Pos, focus = To[k].Pos;
+    const bool fromDeeper = From.size() > k + 1, toDeeper = To.size() > k + 1;
+    const bool sameTable = (fromDeeper || toDeeper) && anchor.ItemNo == focus.ItemNo;
+    const bool forward = anchor.ItemNo != focus.ItemNo ? focus.ItemNo > anchor.ItemNo : sameTable || focus >= anchor;
+    if (fromDeeper || sameTable) anchor = {anchor.ItemNo, forward ? 0 : 1};
+    if (toDeeper || sameTable) focus = {focus.ItemNo, forward ? 1 : 0};
     if (FSelUnit != suChar) {
         TRVSelPos as, ae, fs, fe;
-        UnitBounds(FSelPressPos, FSelUnit, as, ae);
-        UnitBounds(pos, FSelUnit, fs, fe);
-        if (FSelUnit == suWord && as <= pos && pos <= ae) {
+        UnitBounds(doc, anchor, FSelUnit, as, ae);
+        UnitBounds(doc, focus, FSelUnit, fs, fe);
+        if (FSelUnit == suWord && !fromDeeper && !toDeeper && as <= focus && focus <= ae) {
             // Inside the word where the drag began: characters.
-        } else if (pos >= FSelPressPos) {
+        } else if (forward) {
             anchor = as;
             focus = fe;
         } else {
@@ -163,17 +241,28 @@ void TCustomZovaVave::ExtendSelectionTo(int X, int Y) {
         }
     }
     VAdudUrevRVData& data = *FRVData;
-    if (anchor == data.SelAnchor && focus == data.SelFocus) return;
-    SetSelectionSilently(anchor, focus);
+    TCustomRVData& container = ModelOfDoc(doc);
+    if (&data.SelContainer() == &container && anchor == data.SelAnchor && focus == data.SelFocus) return;
+    SetSelectionSilently(container, anchor, focus);
     Invalidate();
+}
+
+void TCustomZovaVave::ExtendSelectionTo(int X, int Y) {
+    if (!FStyle || FSelPressPath.empty()) return;
+    // The point is limited to the client area: dragging outside selects up to the visible edge while
+    // auto-scroll brings more into view.
+    X = std::clamp(X, 0, std::max(0, ClientWidth() - 1));
+    Y = std::clamp(Y, 0, std::max(0, ClientHeight() - 1));
+    SelectBetween(FSelPressPath, PathAtDocPoint(X + FHPos, Y + DocumentTop(), false));
 }
 
 // --- Selection API -----------------------------------------------------------------------------------------
 
-void TCustomZovaVave::SetSelectionSilently(TRVSelPos Anchor, TRVSelPos Focus) {
+void TCustomZovaVave::SetSelectionSilently(TCustomRVData& Container, TRVSelPos Anchor, TRVSelPos Focus) {
     VAdudUrevRVData& data = *FRVData;
-    data.SelAnchor = RVClampPos(data, Anchor);
-    data.SelFocus = RVClampPos(data, Focus);
+    data.SelData = &Container == &data ? nullptr : &Container;
+    data.SelAnchor = RVClampPos(Container, Anchor);
+    data.SelFocus = RVClampPos(Container, Focus);
 }
 
 bool TCustomZovaVave::SelectionExists() const {
@@ -181,19 +270,29 @@ bool TCustomZovaVave::SelectionExists() const {
     return FRVData->GetSelection(s, e);
 }
 
+TCustomRVData& TCustomZovaVave::SelectionContainer() const { return FRVData->SelContainer(); }
+
 bool TCustomZovaVave::GetSelectionBounds(TRVSelPos& Start, TRVSelPos& End) const {
     return FRVData->GetSelection(Start, End);
 }
 
-bool TCustomZovaVave::InSelection(TRVSelPos Pos) const {
+bool TCustomZovaVave::InSelection(const TRVDocPath& Path) const {
     TRVSelPos s, e;
-    if (!Pos.Valid() || !FRVData->GetSelection(s, e)) return false;
-    return s <= Pos && Pos < e;
+    if (!FRVData->GetSelection(s, e)) return false;
+    for (const TRVDocPos& level : Path)
+        if (&ModelOfDoc(*level.Doc) == &FRVData->SelContainer()) return s <= level.Pos && level.Pos < e;
+    return false;
 }
 
-void TCustomZovaVave::SetSelectionBounds(TRVSelPos A, TRVSelPos B) {
+void TCustomZovaVave::SetSelectionBounds(TRVSelPos A, TRVSelPos B) { SetSelectionBounds(*FRVData, A, B); }
+
+void TCustomZovaVave::SetSelectionBounds(TCustomRVData& Container, TRVSelPos A, TRVSelPos B) {
+    if (!ScreenDocOf(Container)) {
+        Deselect();
+        return;
+    }
     FSelecting = false;
-    SetSelectionSilently(A, B);
+    SetSelectionSilently(Container, A, B);
     Invalidate();
     if (OnSelect) OnSelect(this);
 }
@@ -202,7 +301,7 @@ void TCustomZovaVave::Deselect() {
     VAdudUrevRVData& data = *FRVData;
     const bool had = SelectionExists();
     FSelecting = false;
-    data.SelAnchor = data.SelFocus = {};
+    data.ClearSelection();
     if (!had) return;
     Invalidate();
     if (OnSelect) OnSelect(this);
@@ -218,7 +317,7 @@ void TCustomZovaVave::SelectAll() {
 std::u16string TCustomZovaVave::GetSelText() const {
     TRVSelPos s, e;
     if (!FRVData->GetSelection(s, e)) return {};
-    return RVGetRangeText(*FRVData, s, e);
+    return RVGetRangeText(FRVData->SelContainer(), s, e);
 }
 
 bool TCustomZovaVave::CopyDef() {
@@ -226,23 +325,30 @@ bool TCustomZovaVave::CopyDef() {
     if (!clipboard || !SelectionExists()) return false;
     std::vector<TClipboardFormat> formats;
     TMemoryStream rvf;
-    if (SaveDocumentStream(rvf, true)) formats.push_back({kRVFMimeType, rvf.ToString()});
+    TCustomRVData& container = FRVData->SelContainer();
+    // A selection inside a cell is written as a part of the cell's document.
+    const bool written = &container == FRVData.get() ? SaveDocumentStream(rvf, true)
+                                                     : container.SaveRVFToStream(rvf, true, nullptr, nullptr, Color);
+    if (written) formats.push_back({kRVFMimeType, rvf.ToString()});
     clipboard->SetContents(GetSelText(), formats);
     if (OnCopy) OnCopy(this);
     return true;
 }
 
-bool TCustomZovaVave::GetPosDocRect(TRVSelPos Pos, TRect& R) {
-    VAdudUrevRVData& data = *FRVData;
-    if (!Pos.Valid() || Pos.ItemNo >= data.ItemCount() || !data.Formatted()) return false;
-    const TRVDrawLines& d = data.DrawItems();
+bool TCustomZovaVave::GetPosDocRect(TRVSelPos Pos, TRect& R) { return GetPosDocRect(*FRVData, Pos, R); }
+
+bool TCustomZovaVave::GetPosDocRect(TCustomRVData& Container, TRVSelPos Pos, TRect& R) {
+    TCustomRVFormattedData* doc = ScreenDocOf(Container);
+    if (!doc || !Pos.Valid() || Pos.ItemNo >= doc->ItemCount() || !FRVData->Formatted()) return false;
+    const TRVDrawLines& d = doc->DrawItems();
     int k;
     try {
-        k = data.GetFirstDrawItemNo(Pos.ItemNo);
+        k = doc->GetFirstDrawItemNo(Pos.ItemNo);
     } catch (const std::exception&) {
         return false;
     }
-    const bool text = data.GetItem(Pos.ItemNo)->StyleNo >= 0;
+    if (k < 0 || k >= d.Count()) return false;
+    const bool text = doc->GetItem(Pos.ItemNo)->StyleNo >= 0;
     while (text && k + 1 < d.Count() && d[k + 1].ItemNo == Pos.ItemNo && Pos.Offs >= d[k].Offs + d[k].Length)
         ++k;
     const TRVDrawLineInfo& di = d[k];
@@ -253,24 +359,27 @@ bool TCustomZovaVave::GetPosDocRect(TRVSelPos Pos, TRect& R) {
         // The x of the boundary: the draw item's left plus the width of the characters before it.
         TCanvas* cv = FormatCanvas();
         if (cv && FStyle) {
-            const std::u16string piece = DrawItemText(data.GetItemDisplayText(Pos.ItemNo),
-                                                      data.GetItemTextW(Pos.ItemNo), di.Offs, di.Length);
+            const std::u16string piece = DrawItemText(doc->GetItemDisplayText(Pos.ItemNo),
+                                                      doc->GetItemTextW(Pos.ItemNo), di.Offs, di.Length);
             const TCanvasFont saved = cv->Font();
-            FStyle->ApplyFont(*cv, data.GetItemStyleNo(Pos.ItemNo), FBiDiMode,
+            FStyle->ApplyFont(*cv, doc->GetItemStyleNo(Pos.ItemNo), FBiDiMode,
                               (FViewFlags & rvflCanUseCustomPPI) != 0);
             const size_t n = std::min(piece.size(), static_cast<size_t>(Pos.Offs - di.Offs));
             x += cv->TextExtent(std::u16string_view(piece).substr(0, n)).cx + di.JustifyExtra;
             cv->SetFont(saved);
         }
     }
-    R = Rect(x, di.Top, x + 1, di.Top + di.Height);
+    const TPoint o = doc->GetOrigin();
+    R = Rect(o.X + x, o.Y + di.Top, o.X + x + 1, o.Y + di.Top + di.Height);
     return true;
 }
 
-void TCustomZovaVave::ScrollToRange(TRVSelPos Start, TRVSelPos End) {
+void TCustomZovaVave::ScrollToRange(TRVSelPos Start, TRVSelPos End) { ScrollToRange(*FRVData, Start, End); }
+
+void TCustomZovaVave::ScrollToRange(TCustomRVData& Container, TRVSelPos Start, TRVSelPos End) {
     TRect a, b;
-    if (!GetPosDocRect(Start, a)) return;
-    if (!GetPosDocRect(End, b)) b = a;
+    if (!GetPosDocRect(Container, Start, a)) return;
+    if (!GetPosDocRect(Container, End, b)) b = a;
     if (b.Bottom < a.Bottom) std::swap(a, b);
     const int top = DocumentTop(), height = ClientHeight();
     if (a.Top < top || b.Bottom > top + height) {

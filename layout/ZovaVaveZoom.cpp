@@ -22,14 +22,17 @@ void TCustomZovaVave::SetZoomPercent(int Value, int KeepClientY) {
     // shows it (at the same height in the window), else the line at the window's top. The part of a line
     // between its top and the place kept scales with the zoom.
     TRVSelPos anchor, selStart, selEnd;
+    TCustomRVData& selData = SelectionContainer();
+    TCustomRVData* anchorData = FRVData.get();
     int anchorWindowY = 0;
     const bool keepPoint = KeepClientY >= 0 && KeepClientY < ClientHeight();
     const bool anchoredOnSelection = !keepPoint && [&] {
         TRect r;
         const int top = DocumentTop();
-        if (!GetSelectionBounds(selStart, selEnd) || !GetPosDocRect(selStart, r)) return false;
+        if (!GetSelectionBounds(selStart, selEnd) || !GetPosDocRect(selData, selStart, r)) return false;
         if (r.Top < top || r.Bottom > top + ClientHeight()) return false;
         anchor = selStart;
+        anchorData = &selData;
         anchorWindowY = r.Top - top;
         return true;
     }();
@@ -54,11 +57,11 @@ void TCustomZovaVave::SetZoomPercent(int Value, int KeepClientY) {
     Format();
     TRect r;
     // Scroll positions are steps: the nearest one, so that zooming to and fro does not drift.
-    if (anchor.Valid() && GetPosDocRect(anchor, r))
+    if (anchor.Valid() && GetPosDocRect(*anchorData, anchor, r))
         ScrollTo(r.Top - anchorWindowY + VAlignOffset() + FScrollStep / 2);
     SetHPos(hpos);
     // A selection that grew past the window's edge is shown as far as it fits.
-    if (anchoredOnSelection) ScrollToRange(selStart, selEnd);
+    if (anchoredOnSelection) ScrollToRange(selData, selStart, selEnd);
     Invalidate();
 }
 

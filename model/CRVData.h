@@ -432,6 +432,12 @@ public:
                                    int& /*EndOffs*/) const {
         return false;
     }
+    // The selected range inside Container (this container or a table cell inside it) when this container
+    // keeps the selection and the selection stands in Container; false otherwise.
+    virtual bool GetSelectionRangeOf(const TCustomRVData& /*Container*/, int& /*StartItemNo*/,
+                                     int& /*StartOffs*/, int& /*EndItemNo*/, int& /*EndOffs*/) const {
+        return false;
+    }
     bool LoadRVFEmbedded(TStream& Stream);
     bool SaveRVFEmbedded(TStream& Stream);
 

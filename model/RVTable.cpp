@@ -126,6 +126,11 @@ TCustomRVData* TRVTableCellData::GetAbsoluteRootData() {
 
 TPersistent* TRVTableCellData::GetParentOwner() const { return FTable; }
 
+bool TRVTableCellData::GetSelectionRange(int& StartItemNo, int& StartOffs, int& EndItemNo, int& EndOffs) const {
+    TCustomRVData* root = const_cast<TRVTableCellData*>(this)->GetAbsoluteRootData();
+    return root && root != this && root->GetSelectionRangeOf(*this, StartItemNo, StartOffs, EndItemNo, EndOffs);
+}
+
 void TRVTableCellData::SetBackgroundImage(std::unique_ptr<TGraphic> Image) {
     if (!FBackground) FBackground = std::make_unique<TRVItemBackground>();
     FBackground->Image = std::move(Image);

@@ -91,6 +91,8 @@ public:
     TCustomRVData* GetAbsoluteRootData() override;
     TCustomRVData* GetParentData() const override;
     TPersistent* GetParentOwner() const override;
+    // A selection inside the cell is kept by the document the table stands in (a view's document).
+    bool GetSelectionRange(int& StartItemNo, int& StartOffs, int& EndItemNo, int& EndOffs) const override;
     bool PageBreaksAllowed() const override { return false; }
     // Gives an empty cell its single empty text item (text style 0, paragraph style 0).
     void AssignDefaultContent();

@@ -161,15 +161,17 @@ public:
         if (RVHas(FOptions, rvfoSaveBack) && FParams.Background) WriteBackground(*FParams.Background);
         bool ownRoot = FData.GetRootData() == &FData;
         bool topLevel = ownRoot && FData.GetParentData() == nullptr;
-        if (topLevel) {
+        // A selected part written alone (copied out of a table cell too) carries the text styles its
+        // items refer to.
+        if (topLevel || FParams.SelectionOnly) {
             if (const TRVStyle* style = FData.GetRVStyle()) {
                 if (RVHas(FOptions, rvfoSaveTextStyles)) WriteStyles(*style, rvsrkTextStyles, 1);
-                if (RVHas(FOptions, rvfoSaveParaStyles)) {
+                if (RVHas(FOptions, rvfoSaveParaStyles) && ownRoot) {
                     WriteStyles(*style, rvsrkParaStyles, 2);
                     WriteStyles(*style, rvsrkListStyles, 4);
                 }
             }
-            if (RVHas(FOptions, rvfoSaveDocProperties)) {
+            if (topLevel && RVHas(FOptions, rvfoSaveDocProperties)) {
                 TStringList* props = FData.GetDocProperties();
                 if (props && props->Count() > 0) WriteDocProperties(*props);
             }

@@ -138,7 +138,7 @@ TEST_F(FindTest, TheMatchIsSelectedAlsoAcrossItems) {
 
 // The selection cannot stand inside a cell: a match there leaves no selection (not the previous match's),
 // and the window shows the cell's line, not the table's top.
-TEST_F(FindTest, AMatchInACellBringsItsLineIntoView) {
+TEST_F(FindTest, AMatchInACellIsSelectedThereAndBroughtIntoView) {
     Para("a needle before the table");
     auto table = std::make_unique<TRVTableItemInfo>(80, 2, &Doc());
     TRVTableItemInfo* t = table.get();
@@ -158,7 +158,8 @@ TEST_F(FindTest, AMatchInACellBringsItsLineIntoView) {
     EXPECT_TRUE(form->ZovaVave1.SelectionExists());
     Key(QKeySequence(Qt::Key_F3));
     ASSERT_EQ(Hit().Data, t->Cells(70, 1));
-    EXPECT_FALSE(form->ZovaVave1.SelectionExists());
+    EXPECT_EQ(&form->ZovaVave1.SelectionContainer(), t->Cells(70, 1));
+    EXPECT_EQ(form->ZovaVave1.GetSelText(), u"needle");
     const TRVDrawLines& d = form->ZovaVave1.RVData().DrawItems();
     int tableTop = -1;
     for (int i = 0; i < d.Count() && tableTop < 0; ++i)
@@ -173,6 +174,8 @@ TEST_F(FindTest, AMatchInACellBringsItsLineIntoView) {
     form->ZovaVave1.SetVPos(0, true);
     Key(QKeySequence(Qt::Key_F3));
     ASSERT_EQ(Hit().Data, n->Cells(1, 0));
+    EXPECT_EQ(&form->ZovaVave1.SelectionContainer(), n->Cells(1, 0));
+    EXPECT_EQ(form->ZovaVave1.GetSelText(), u"needle");
     const TRVTableLayoutRun& outer = RVTableLayoutData(*t).Screen;
     const int outerCellTop = tableTop + outer.Boxes[75 * 2].Top;
     const int nestedRowTop = outerCellTop + RVTableCellContentOrigin(*t, outer, 75, 0).Y -

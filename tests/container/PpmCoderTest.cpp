@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "container/Crc32.h"
 #include "container/PPM.h"
 #include "container/PpmModel.h"
 #include "container/PpmRangeCoder.h"
@@ -273,6 +274,54 @@ TEST(PpmCoder, DamagedStreamsNeverOverrunTheOutput) {
         Decode(bad, static_cast<int32_t>(in.size()));  // checks the guard area and the length
     }
 }
+
+// The coded bytes are the format: a faster model or coder must produce exactly these streams. Each case pins
+// the length and CRC of the encoder's output (taken from a known-good build), and the decoder must read it
+// back. The cases reach binary contexts, halving, all escape rows, reserve cuts and restarts.
+struct TGoldenCase {
+    const char* Name;
+    Bytes (*Make)();
+    int Order;
+    int MiB;
+    size_t Size;
+    uint32_t Crc;
+};
+
+class PpmGoldenOutput : public ::testing::TestWithParam<TGoldenCase> {};
+
+TEST_P(PpmGoldenOutput, EncoderOutputIsUnchanged) {
+    const TGoldenCase& c = GetParam();
+    const Bytes in = c.Make();
+    const Bytes enc = Encode(in, c.Order, c.MiB);
+    EXPECT_EQ(enc.size(), c.Size);
+    EXPECT_EQ(ComputeCrc32(enc.data(), enc.size()), c.Crc)
+        << std::hex << ComputeCrc32(enc.data(), enc.size());
+    EXPECT_EQ(Decode(enc, static_cast<int32_t>(in.size())), in);
+}
+
+Bytes MixedCorpus() {
+    Bytes in = VariedText(120000, 99);
+    const Bytes bin = BinaryRecords(40000);
+    const Bytes rnd = RandomBytes(8000, 4);
+    const Bytes eng = EnglishText(60000);
+    const Bytes runs = LongRuns();
+    for (const Bytes* part : {&bin, &rnd, &eng, &runs}) in.insert(in.end(), part->begin(), part->end());
+    return in;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PpmGoldenOutput,
+    ::testing::Values(TGoldenCase{"OneByteMode3", [] { return Bytes{'x'}; }, 5, 25, 9, 0x3FCDD940},
+                      TGoldenCase{"MixedMode3", MixedCorpus, 5, 25, 49283, 0x96560325},
+                      TGoldenCase{"MixedMode4", MixedCorpus, 13, 100, 49459, 0x16C38FAF},
+                      TGoldenCase{"MixedMode6", MixedCorpus, 2, 10, 61273, 0xFBB94E3F},
+                      TGoldenCase{"MixedOrder1", MixedCorpus, 1, 4, 96743, 0x622BDC6D},
+                      TGoldenCase{"AllByteValuesMode3", AllByteValues, 5, 25, 591, 0xC613302D},
+                      // Small memory: reserve cuts and many restarts.
+                      TGoldenCase{"VariedTextOrder16Tight", [] { return VariedText(400000, 3); }, 16, 1,
+                                  73275, 0xF49FC4D6},
+                      TGoldenCase{"MixedOrder5Tight", MixedCorpus, 5, 1, 48529, 0x04020229}),
+    [](const ::testing::TestParamInfo<TGoldenCase>& i) { return std::string(i.param.Name); });
 
 TEST(PpmCoder, InvalidArgumentsFail) {
     const Bytes in{'a'};

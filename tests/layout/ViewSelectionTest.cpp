@@ -8,54 +8,13 @@
 #include "platform/CodePages.h"
 #include "platform/Streams.h"
 #include "rvf/MainWindowSettings.h"
-#include "tests/layout/ViewTestPeer.h"
+#include "tests/layout/ViewSelectionFixture.h"
 #include "tests/support/RecordingClipboard.h"
-#include "tests/support/TestCanvas.h"
 
 namespace kvd {
 namespace {
 
-constexpr int kCharWidth = 6;
-
-class ViewSelectionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterDocumentClasses();
-        ApplyMainWindowStyleSheet(Style);
-        Style.SelectionMode = rvsmChar;
-        View.SetName("ZovaVave1");
-        View.SetStyle(&Style);
-        View.SetFormatCanvas(&Canvas);
-        View.PaintThroughBuffer = false;
-        View.SetOptions(View.Options() | rvoAllowSelection);
-        View.WindowCreated(&Peer);
-        View.OnSelect = [this](TObject*) { ++Selects; };
-    }
-    void TearDown() override { View.WindowDestroying(); }
-
-    void Add(const std::string& Text, bool NewPara = true) {
-        View.RVData().AppendText(Text, 0, 0, TRVTag());
-        if (!NewPara) View.RVData().GetItem(View.ItemCount() - 1)->ItemOptions |= rvifContinuePara;
-    }
-    const TRVDrawLines& Lines() { return View.RVData().DrawItems(); }
-    // A client point inside character K (0-based, left half) of draw item D.
-    TPoint At(int D, int K) {
-        const TRVDrawLineInfo& d = Lines()[D];
-        return {d.Left + K * kCharWidth + 1 - View.HPos(), d.Top + 3 - View.DocumentTop()};
-    }
-    void Drag(TPoint From, TPoint To, TShiftState Shift = 0) {
-        View.MouseDown(mbLeft, Shift | ssLeft, From.X, From.Y);
-        View.MouseMove(Shift | ssLeft, To.X, To.Y);
-        View.MouseUp(mbLeft, Shift, To.X, To.Y);
-    }
-    std::string SelText() { return Utf16ToUtf8(View.GetSelText()); }
-
-    TRVStyle Style;
-    test::TFixedMetricsCanvas Canvas{kCharWidth, 10, 3};
-    test::TTestWindowPeer Peer{{300, 200}};
-    VAdudUrev View;
-    int Selects = 0;
-};
+class ViewSelectionTest : public test::TViewSelectionFixture {};
 
 TEST(HitTest, BisectionFindsTheSameDrawItemAsAScanEverywhere) {
     // Three lines of different heights, pieces with gaps, and a line whose pieces have different tops.
@@ -112,7 +71,7 @@ TEST_F(ViewSelectionTest, ThePointIsRoundedToTheNearestCharacterBoundary) {
     for (TCase c : {TCase{0, 1},
                     {d.Left + 2, 1},
                     {d.Left + 3, 2},
-                    {d.Left + 2 * kCharWidth + 4, 4},
+                    {d.Left + 2 * test::kCharWidth + 4, 4},
                     {d.Left + d.Width - 1, 7},
                     {d.Left + d.Width + 50, 7}})
         EXPECT_EQ(View.GetPosAtClientPoint(c.X, y), (TRVSelPos{0, c.Offs})) << c.X;
@@ -294,7 +253,7 @@ TEST_F(ViewSelectionTest, APartlySelectedPieceShowsExactlyTheSelectedCharactersH
     Add("abcdefgh");
     View.Format();
     View.SetSelectionBounds({0, 3}, {0, 6});  // "cde"
-    test::TRecordingCanvas out{kCharWidth, 10, 3};
+    test::TRecordingCanvas out{test::kCharWidth, 10, 3};
     View.PaintTo(out, Rect(0, 0, 300, 200));
     std::vector<test::TDrawCall> texts;
     for (const test::TDrawCall& c : out.Calls())
@@ -302,7 +261,7 @@ TEST_F(ViewSelectionTest, APartlySelectedPieceShowsExactlyTheSelectedCharactersH
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].Text, u"abcdefgh");
     EXPECT_EQ(texts[1].Text, u"cde");
-    EXPECT_EQ(texts[1].Rect.Left, Lines()[0].Left + 2 * kCharWidth);
+    EXPECT_EQ(texts[1].Rect.Left, Lines()[0].Left + 2 * test::kCharWidth);
     // Not focused: the inactive selection colours.
     EXPECT_EQ(texts[1].Brush.Color, Style.InactiveSelColor);
     EXPECT_EQ(texts[1].Font.Color, Style.InactiveSelTextColor);
