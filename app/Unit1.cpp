@@ -97,8 +97,9 @@ void TForm1::CreateDocumentView() {
     ApplyMainWindowStyleSheet(RVStyle1);
     SetUpMainWindowImageList(ImageList1);
     ZovaVave1.SetName("ZovaVave1");
-    // Text can be selected and copied, as a reader expects of a viewer.
-    ZovaVave1.SetOptions(MainWindowViewOptions | RVSet(rvoAllowSelection));
+    // Text can be selected and copied, and the hints a document stores are shown, as a reader expects of
+    // a viewer.
+    ZovaVave1.SetOptions(MainWindowViewOptions | RVSet(rvoAllowSelection) | RVSet(rvoShowItemHints));
     ZovaVave1.SetRVFOptions(MainWindowRVFOptions);
     ZovaVave1.DoInPaletteMode = rvpaDoNothing;
     ZovaVave1.SetStyle(&RVStyle1);

@@ -43,7 +43,13 @@ constexpr uint32_t kReserveBlockUnits = 128;
 constexpr uint32_t kHeapPrefix = 16;
 constexpr int kClassCount = 38;
 constexpr int kMaxChain = 64;
-constexpr int32_t kLargePagesFromLength = 256 * 1024;  // deeper than any context chain of order 16
+constexpr int32_t kLargePagesFromLength = 256 * 1024;
+// Exclusion mask of an open symbol. A state's (Count | kOneState) and-ed with it adds the count to the low 16
+// bits of a sum and one to its upper bits (at most 256 states of count 255: no carry), so one addition per
+// state gathers both the open counts and the number of open states; an excluded state adds nothing.
+constexpr uint32_t kOneState = 1u << 16;
+constexpr uint32_t kOpen = kOneState | 0xFF;
+constexpr uint32_t kCountBits = kOneState - 1;  // deeper than any context chain of order 16
 
 constexpr uint16_t kBinaryInit[16] = {15581, 7999,  22975, 18675, 24571, 21829, 25553, 23965,
                                       25761, 23228, 26162, 24657, 26870, 21659, 27594, 15024};
@@ -289,7 +295,7 @@ private:
         EscapeModelHit(S);
         CountHit(X, P);
         if (P->Count > 124) HalveCounts(X);
-        FOpen.fill(0xFF);
+        FOpen.fill(kOpen);
     }
     // Code one event in context X after escapes (Diff = its symbols not excluded); false when the model is
     // inconsistent.
@@ -302,7 +308,7 @@ private:
         for (int n = 0; n < Diff; ++First) {
             const uint32_t m = FOpen[First->Sym];
             Sum += First->Count & m;
-            n += static_cast<int>(m & 1);
+            n += static_cast<int>(m >> 16);
         }
         return First;
     }
@@ -338,11 +344,10 @@ private:
     uint8_t FLastHit = 0;
     int32_t FSymbolIndex = 0;  // position of the byte being coded, for the statistics
     bool FBroken = false;      // the model met a state it can never reach when consistent: the block fails
-    // The symbols excluded while escaping (seen in a higher context): 0 for an excluded symbol, 0xFF for an
-    // open one, so that a count and-ed with it is the count or nothing. Every escape sequence ends with a hit
-    // in a lower context, after which all symbols are open again (as the stamp a hit advances would make
-    // them).
-    std::array<uint8_t, 256> FOpen;
+    // The symbols excluded while escaping (seen in a higher context): 0 for an excluded symbol, kOpen for an
+    // open one. Every escape sequence ends with a hit in a lower context, after which all symbols are open
+    // again (as the stamp a hit advances would make them).
+    std::array<uint32_t, 256> FOpen;
     uint16_t FBinaryProb[128][16];
     TEscapeModel FEscapeModels[43][8];
     TEscapeModel FFixedEscapeModel{};
@@ -395,7 +400,7 @@ void TPpmModel::StartModel() {
         }
     }
     FFixedEscapeModel = TEscapeModel{};
-    FOpen.fill(0xFF);
+    FOpen.fill(kOpen);
     FHitState = nullptr;
     FMaskedCount = 0;
     FFirstEscape = 0;
@@ -678,27 +683,29 @@ void TPpmModel::LearnSymbol() {
 
 // The event covers the first Diff open states of X. Nearly always those are all its open states (more exist
 // only once halving dropped from X symbols that a higher context still holds), and then one pass over the
-// states sums them without a branch per state: an excluded state adds nothing, its count being and-ed with 0.
+// states sums them with one addition per state (kOneState).
 // A context with more open states takes part only with its first Diff ones (FirstOpenStates).
 inline bool TPpmModel::EncodeMasked(TContext* X, int Diff, int C, uint32_t EscFreq, TEscapeModel* S,
                                     TPpmRangeEncoder& Coder) {
     if (X->SymbolCount > 256) return false;
     TState* const first = States(X);
     TState* end = first + X->SymbolCount;
-    const uint8_t* const open = FOpen.data();
-    uint32_t hi = 0, start = 0;
-    int n = 0;
+    const uint32_t* const open = FOpen.data();
+    uint32_t sum = 0;  // open counts and open states, see kOneState
+    TState* p = first;
+    for (; p != end && p->Sym != C; ++p) sum += (p->Count | kOneState) & open[p->Sym];
     TState* hit = nullptr;
-    for (TState* p = first; p != end; ++p) {
-        const uint32_t m = open[p->Sym];
-        // C is never excluded: a symbol is excluded only after a context without C was left.
-        if (p->Sym == C) {
+    uint32_t start = 0;
+    if (p != end) {
+        // (C is never excluded in a sound model: a symbol is excluded only after a context without C.)
+        if (open[p->Sym]) {
             hit = p;
-            start = hi;
+            start = sum & kCountBits;
         }
-        hi += p->Count & m;
-        n += static_cast<int>(m & 1);
+        for (; p != end; ++p) sum += (p->Count | kOneState) & open[p->Sym];
     }
+    uint32_t hi = sum & kCountBits;
+    const int n = static_cast<int>(sum >> 16);
     if (__builtin_expect(n != Diff, 0)) {
         if (n < Diff) return false;
         end = FirstOpenStates(first, Diff, hi);
@@ -706,7 +713,7 @@ inline bool TPpmModel::EncodeMasked(TContext* X, int Diff, int C, uint32_t EscFr
             hit = nullptr;
         } else if (hit) {
             start = 0;
-            for (TState* p = first; p != hit; ++p) start += p->Count & open[p->Sym];
+            for (TState* q = first; q != hit; ++q) start += q->Count & open[q->Sym];
         }
     }
     if (hit) {
@@ -715,7 +722,7 @@ inline bool TPpmModel::EncodeMasked(TContext* X, int Diff, int C, uint32_t EscFr
     } else {
         const uint32_t total = EscFreq + hi;
         Coder.Encode(hi, EscFreq, total);
-        for (TState* p = first; p != end; ++p) FOpen[p->Sym] = 0;
+        for (TState* q = first; q != end; ++q) FOpen[q->Sym] = 0;
         MaskedEscape(X, S, total);
     }
     return true;
@@ -727,16 +734,15 @@ inline bool TPpmModel::DecodeMasked(TContext* X, int Diff, uint32_t EscFreq, TEs
     if (X->SymbolCount > 256) return false;
     TState* const first = States(X);
     TState* end = first + X->SymbolCount;
-    const uint8_t* const open = FOpen.data();
-    uint32_t sums[256];  // sums[i]: the open counts of states 0..i
-    uint32_t hi = 0;
-    int n = 0;
+    const uint32_t* const open = FOpen.data();
+    uint32_t sums[256];  // sums[i]: the open counts and open states of states 0..i, see kOneState
+    uint32_t sum = 0;
     for (TState* p = first; p != end; ++p) {
-        const uint32_t m = open[p->Sym];
-        hi += p->Count & m;
-        n += static_cast<int>(m & 1);
-        sums[p - first] = hi;
+        sum += (p->Count | kOneState) & open[p->Sym];
+        sums[p - first] = sum;
     }
+    uint32_t hi = sum & kCountBits;
+    const int n = static_cast<int>(sum >> 16);
     if (__builtin_expect(n != Diff, 0)) {
         if (n < Diff) return false;
         end = FirstOpenStates(first, Diff, hi);
@@ -749,11 +755,11 @@ inline bool TPpmModel::DecodeMasked(TContext* X, int Diff, uint32_t EscFreq, TEs
         const uint32_t* base = sums;
         for (size_t len = static_cast<size_t>(end - first); len > 1;) {
             const size_t half = len / 2;
-            base = base[half - 1] <= count ? base + half : base;
+            base = (base[half - 1] & kCountBits) <= count ? base + half : base;
             len -= half;
         }
         TState* hit = first + (base - sums);
-        Coder.Decode(*base - hit->Count, hit->Count);
+        Coder.Decode((*base & kCountBits) - hit->Count, hit->Count);
         MaskedHit(X, hit, S);
     } else {
         Coder.Decode(hi, EscFreq);

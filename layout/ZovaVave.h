@@ -329,6 +329,18 @@ private:
     TRVSelPos PosInDoc(TCustomRVFormattedData& Doc, int X, int Y, bool Under);
     // Whether the place of a path lies inside the selection.
     bool InSelection(const TRVDocPath& Path) const;
+    // The draw item under the document point in the innermost cell that holds it (Doc, D; false when none)
+    // and, when Hint is given, the hint shown there: the innermost item's or cell's that has one.
+    bool DrawItemAtDocPoint(int X, int Y, TCustomRVFormattedData*& Doc, int& D, std::u16string* Hint);
+    // With rvoShowItemHints: the window's tooltip becomes the hint under the client point.
+    void UpdateItemHint(int X, int Y);
+    std::u16string FShownHint;
+    // The selection as it goes to the clipboard or into a drag: plain text and RVF.
+    void SelectionForTransfer(std::u16string& Text, std::vector<TClipboardFormat>& Formats);
+    // A left press inside the selection: once the mouse moves DragDistance away, the selection is dragged
+    // out; released before that, the press was a click.
+    bool FDragPending = false;
+    TPoint FDragStart;
     bool FSelecting = false;
     TSelUnit FSelUnit = suChar;
     TRVDocPath FSelPressPath;

@@ -1,6 +1,7 @@
 // The view's mouse handling: hover tracking of jumps and their events, cursors, clicks on jumps, selection
 // by dragging (with auto-scroll), double click and right click.
 #include <algorithm>
+#include <cstdlib>
 
 #include "layout/RVHitTest.h"
 #include "layout/RVRVData.h"
@@ -79,6 +80,10 @@ bool TCustomZovaVave::TrackJumps(int X, int Y) {
 }
 
 void TCustomZovaVave::MouseLeave() {
+    if (!FShownHint.empty()) {
+        FShownHint.clear();
+        if (Peer()) Peer()->SetHintText(FShownHint);
+    }
     if (!(FViewFlags & rvflCollectJumps)) return;
     VAdudUrevRVData& data = *FRVData;
     const bool hovered = data.HoverRVData != nullptr;
@@ -98,6 +103,21 @@ void TCustomZovaVave::MouseMove(TShiftState Shift, int X, int Y) {
     FScrollDY = AutoScrollDirection(Y, ClientHeight());
     FScrollDX = AutoScrollDirection(X, ClientWidth());
     if (!FStyle) return;
+    if (RVHas(FOptions, rvoShowItemHints)) UpdateItemHint(X, Y);
+    if (FDragPending) {
+        if (!(Shift & ssLeft)) {
+            FDragPending = false;
+        } else if (std::abs(X - FDragStart.X) + std::abs(Y - FDragStart.Y) >=
+                   (Peer() ? Peer()->DragDistance() : 4)) {
+            FDragPending = false;
+            StopAutoScroll();
+            std::u16string text;
+            std::vector<TClipboardFormat> formats;
+            SelectionForTransfer(text, formats);
+            if (Peer()) Peer()->StartDrag(text, formats);
+        }
+        return;
+    }
     if (FSelecting && !(Shift & ssLeft)) FSelecting = false;
     if (FSelecting) ExtendSelectionTo(X, Y);
     const TRVBiDiMode dir = FBiDiMode;
@@ -148,6 +168,13 @@ void TCustomZovaVave::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         data.DrawItems().Count() == 0)
         return;
     const bool margin = FBiDiMode != rvbdRightToLeft && docX < ZoomScale().ScaleX(LeftMargin);
+    // A press in the left margin selects lines even inside the selection.
+    if (!(Shift & ssShift) && !margin && !RVHas(FOptions, rvoDisallowDrag) &&
+        InSelection(PathAtDocPoint(docX, docY, true))) {
+        FDragPending = true;
+        FDragStart = {X, Y};
+        return;
+    }
     if ((Shift & ssShift) && data.SelAnchor.Valid()) {
         if (TCustomRVFormattedData* doc = ScreenDocOf(data.SelContainer())) {
             FSelUnit = suChar;
@@ -174,6 +201,16 @@ void TCustomZovaVave::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) StopAutoScroll();
     VAdudUrevRVData& data = *FRVData;
+    if (FDragPending && Button == mbLeft) {
+        // The press inside the selection did not become a drag: a click, which puts the selection there.
+        FDragPending = false;
+        const TRVDocPath path = PathAtDocPoint(X + FHPos, Y + DocumentTop(), false);
+        if (!path.empty()) {
+            SetSelectionSilently(ModelOfDoc(*path.back().Doc), path.back().Pos, path.back().Pos);
+            Invalidate();
+            if (OnSelect) OnSelect(this);
+        }
+    }
     if (FSelecting && Button == mbLeft) {
         ExtendSelectionTo(X, Y);
         FSelecting = false;

@@ -128,22 +128,34 @@ TRVSelPos TCustomZovaVave::GetPosAtClientPoint(int X, int Y, TCustomRVData** Con
     return path.back().Pos;
 }
 
+bool TCustomZovaVave::DrawItemAtDocPoint(int X, int Y, TCustomRVFormattedData*& Doc, int& D,
+                                         std::u16string* Hint) {
+    Doc = FRVData.get();
+    D = RVFindDrawItemAtPos(Doc->DrawItems(), X, Y, FRVData->LastDrawItem);
+    auto takeHint = [&](const std::string& H) {
+        if (Hint && !H.empty()) *Hint = AnsiToUnicode(CP_ACP, H);
+    };
+    while (D >= 0) {
+        const int itemNo = Doc->DrawItems()[D].ItemNo;
+        takeHint(Doc->GetItem(itemNo)->Hint());
+        TRVTableCellFormattedData* cell = CellDocAt(*Doc, itemNo, X, Y);
+        if (!cell) break;
+        takeHint(cell->Cell().Hint);
+        Doc = cell;
+        const TPoint o = Doc->GetOrigin();
+        D = RVFindDrawItemAtPos(Doc->DrawItems(), X - o.X, Y - o.Y);
+    }
+    return D >= 0;
+}
+
 bool TCustomZovaVave::GetWordAtClientPoint(int X, int Y, std::u16string& Word, int& StyleNo,
                                            TRVSelPos* WordStart, TRVSelPos* WordEnd,
                                            TCustomRVData** Container) {
     if (!FStyle) return false;
     const int docX = X + FHPos, docY = Y + DocumentTop();
-    // The draw item under the point, in the innermost cell that holds it.
-    TCustomRVFormattedData* doc = FRVData.get();
-    int d = RVFindDrawItemAtPos(doc->DrawItems(), docX, docY, FRVData->LastDrawItem);
-    while (d >= 0) {
-        TCustomRVFormattedData* cell = CellDocAt(*doc, doc->DrawItems()[d].ItemNo, docX, docY);
-        if (!cell) break;
-        doc = cell;
-        const TPoint o = doc->GetOrigin();
-        d = RVFindDrawItemAtPos(doc->DrawItems(), docX - o.X, docY - o.Y);
-    }
-    if (d < 0) return false;
+    TCustomRVFormattedData* doc = nullptr;
+    int d = -1;
+    if (!DrawItemAtDocPoint(docX, docY, doc, d, nullptr)) return false;
     const TRVDrawLineInfo& di = doc->DrawItems()[d];
     const TCustomRVItemInfo* item = doc->GetItem(di.ItemNo);
     if (Container) *Container = &ModelOfDoc(*doc);
@@ -163,6 +175,18 @@ bool TCustomZovaVave::GetWordAtClientPoint(int X, int Y, std::u16string& Word, i
     if (WordStart) *WordStart = {di.ItemNo, first};
     if (WordEnd) *WordEnd = {di.ItemNo, last};
     return true;
+}
+
+void TCustomZovaVave::UpdateItemHint(int X, int Y) {
+    std::u16string hint;
+    if (X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight()) {
+        TCustomRVFormattedData* doc = nullptr;
+        int d = -1;
+        DrawItemAtDocPoint(X + FHPos, Y + DocumentTop(), doc, d, &hint);
+    }
+    if (hint == FShownHint) return;
+    FShownHint = hint;
+    if (Peer()) Peer()->SetHintText(hint);
 }
 
 // --- Growing a dragged selection ---------------------------------------------------------------------------
@@ -320,17 +344,24 @@ std::u16string TCustomZovaVave::GetSelText() const {
     return RVGetRangeText(FRVData->SelContainer(), s, e);
 }
 
-bool TCustomZovaVave::CopyDef() {
-    TClipboardService* clipboard = Clipboard();
-    if (!clipboard || !SelectionExists()) return false;
-    std::vector<TClipboardFormat> formats;
+void TCustomZovaVave::SelectionForTransfer(std::u16string& Text, std::vector<TClipboardFormat>& Formats) {
     TMemoryStream rvf;
     TCustomRVData& container = FRVData->SelContainer();
     // A selection inside a cell is written as a part of the cell's document.
     const bool written = &container == FRVData.get() ? SaveDocumentStream(rvf, true)
                                                      : container.SaveRVFToStream(rvf, true, nullptr, nullptr, Color);
-    if (written) formats.push_back({kRVFMimeType, rvf.ToString()});
-    clipboard->SetContents(GetSelText(), formats);
+    Formats.clear();
+    if (written) Formats.push_back({kRVFMimeType, rvf.ToString()});
+    Text = GetSelText();
+}
+
+bool TCustomZovaVave::CopyDef() {
+    TClipboardService* clipboard = Clipboard();
+    if (!clipboard || !SelectionExists()) return false;
+    std::u16string text;
+    std::vector<TClipboardFormat> formats;
+    SelectionForTransfer(text, formats);
+    clipboard->SetContents(text, formats);
     if (OnCopy) OnCopy(this);
     return true;
 }

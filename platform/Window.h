@@ -6,6 +6,10 @@
 // (platform/qt/QtScrollerWidget.h), tests supply their own.
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
+#include "platform/Clipboard.h"
 #include "platform/Cursors.h"
 #include "platform/Geometry.h"
 
@@ -116,6 +120,13 @@ public:
     // that is neither this window nor inside it, takes the focus by Tab and is enabled and visible; the
     // order is walked once, wrapping at its ends. False when there is none.
     virtual bool FocusNextOutside(bool /*Backward*/) { return false; }
+    // The tooltip shown while the mouse rests on the client area (empty: none).
+    virtual void SetHintText(const std::u16string& /*Hint*/) {}
+    // Drags Text and Formats (data by MIME type) out of the window to wherever the user drops them; returns
+    // when the drag is over.
+    virtual void StartDrag(const std::u16string& /*Text*/, const std::vector<TClipboardFormat>& /*Formats*/) {}
+    // How far the mouse moves with the button held before a press becomes a drag.
+    virtual int DragDistance() const { return 4; }
 };
 
 class TWindowPeerClient {

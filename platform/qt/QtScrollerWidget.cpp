@@ -1,6 +1,8 @@
 #include "platform/qt/QtScrollerWidget.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,9 +12,11 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtClipboard.h"
 
 namespace kvd::qt {
 
@@ -309,6 +313,27 @@ bool TQtScrollerWidget::Focused() const { return hasFocus(); }
 void TQtScrollerWidget::SetFocus() { setFocus(Qt::OtherFocusReason); }
 
 void TQtScrollerWidget::SetCursorShape(TCursor Cursor) { viewport()->setCursor(MakeQCursor(Cursor)); }
+
+void TQtScrollerWidget::SetHintText(const std::u16string& Hint) {
+    const QString text = QString::fromStdU16String(Hint);
+    if (viewport()->toolTip() == text) return;
+    viewport()->setToolTip(text);
+    // A tooltip already shown follows the pointer onto the next item (or goes).
+    if (QToolTip::isVisible()) {
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, viewport());
+    }
+}
+
+void TQtScrollerWidget::StartDrag(const std::u16string& Text, const std::vector<TClipboardFormat>& Formats) {
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MakeMimeData(Text, Formats));
+    drag->exec(Qt::CopyAction);
+}
+
+int TQtScrollerWidget::DragDistance() const { return QApplication::startDragDistance(); }
 
 TPoint TQtScrollerWidget::CursorPos() const {
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());

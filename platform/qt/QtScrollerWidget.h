@@ -47,6 +47,9 @@ public:
     void DetachClient() override;
     void* NativeWindow() const override { return viewport(); }
     bool FocusNextOutside(bool Backward) override;
+    void SetHintText(const std::u16string& Hint) override;
+    void StartDrag(const std::u16string& Text, const std::vector<TClipboardFormat>& Formats) override;
+    int DragDistance() const override;
 
 protected:
     bool event(QEvent* Event) override;

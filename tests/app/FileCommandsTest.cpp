@@ -125,8 +125,8 @@ TEST_F(FileCommandsTest, FormCreateSetsTheDialogsAndAnEmptyView) {
     EXPECT_EQ(form->SaveDialog1.Filter,
               "Kelvo Documents (*.kvd)|*.kvd|Compressed Kelvo Document (*.ckv)|*.ckv");
     EXPECT_EQ(form->SaveDialog1.Options, TOpenOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing));
-    // The window's view options, and selection (copying text is what a reader expects of a viewer).
-    EXPECT_EQ(form->ZovaVave1.Options(), MainWindowViewOptions | RVSet(rvoAllowSelection));
+    // The window's view options, selection and item hints (what a reader expects of a viewer).
+    EXPECT_EQ(form->ZovaVave1.Options(), MainWindowViewOptions | RVSet(rvoAllowSelection, rvoShowItemHints));
     EXPECT_EQ(Items(), 0);
     EXPECT_FALSE(form->PreviewReady());
     TCustomImageList* il = nullptr;

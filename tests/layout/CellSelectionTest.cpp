@@ -1,6 +1,6 @@
 // Selecting inside table cells with synthesized mouse input: a drag, a double click or a right click in a
 // cell acts on the cell's text; a drag that leaves the cell covers the whole table in the container around
-// it; copying and painting follow the cell's selection.
+// it; copying, dragging the selection out and painting follow the cell's selection; item and cell hints.
 #include <gtest/gtest.h>
 
 #include "layout/RVTableLayout.h"
@@ -87,6 +87,7 @@ TEST_F(CellSelectionTest, ADragThatLeavesItsCellCoversTheWholeTableAroundIt) {
          "cell 00 words\ncell 01 words\ncell 10 words\ninner text here\n\n"},
     };
     for (const Case& c : cases) {
+        View.Deselect();  // a press inside the selection would drag it
         Drag(c.from(), c.to());
         EXPECT_EQ(Container(), c.container) << c.what;
         EXPECT_EQ(SelText(), c.text) << c.what;
@@ -186,6 +187,62 @@ TEST_F(CellSelectionTest, TheCellsSelectedCharactersAreDrawnSelectedAndAWholeTab
     for (const test::TDrawCall& c : out.Calls())
         if (c.Op == "FillRect" && c.Brush.Color == Style.InactiveSelColor) ++fills;
     EXPECT_EQ(fills, 5);  // four outer cells and the nested table's cell
+}
+
+TEST_F(CellSelectionTest, APressInsideTheSelectionDragsItOutOnlyAfterTheMouseMovesFarEnough) {
+    Drag(InCell(*Table, 0, 1, 5), InCell(*Table, 0, 1, 13));
+    ASSERT_EQ(SelText(), "01 words");
+    const TPoint p = InCell(*Table, 0, 1, 8);
+    View.MouseDown(mbLeft, ssLeft, p.X, p.Y);
+    View.MouseMove(ssLeft, p.X + 2, p.Y);  // less than the drag distance: nothing yet
+    EXPECT_TRUE(Peer.Drags.empty());
+    View.MouseMove(ssLeft, p.X + 30, p.Y + 20);
+    ASSERT_EQ(Peer.Drags.size(), 1u);
+    EXPECT_EQ(Peer.Drags[0].Text, u"01 words");
+    ASSERT_EQ(Peer.Drags[0].Formats.size(), 1u);
+    EXPECT_EQ(Peer.Drags[0].Formats[0].MimeType, kRVFMimeType);
+    View.MouseUp(mbLeft, 0, p.X + 30, p.Y + 20);
+    EXPECT_EQ(SelText(), "01 words");  // the drag did not change the selection
+    // A click inside the selection (no move) puts an empty selection there; with dragging disallowed a
+    // press inside starts a new selection at once.
+    View.MouseDown(mbLeft, ssLeft, p.X, p.Y);
+    View.MouseUp(mbLeft, 0, p.X, p.Y);
+    EXPECT_FALSE(View.SelectionExists());
+    Drag(InCell(*Table, 0, 1, 5), InCell(*Table, 0, 1, 13));
+    View.SetOptions(View.Options() | RVSet(rvoDisallowDrag));
+    Drag(p, InCell(*Table, 0, 1, 10));
+    EXPECT_EQ(SelText(), "wo");
+    EXPECT_EQ(Peer.Drags.size(), 1u);
+}
+
+TEST_F(CellSelectionTest, WithItemHintsTheWindowShowsTheInnermostHintUnderThePointer) {
+    View.RVData().GetItem(0)->SetHint("a text hint");
+    Table->SetHint("the table's hint");
+    Table->Cells(0, 1)->Hint = "a cell hint";
+    Inner->Cells(0, 0)->GetItem(0)->SetHint("inner item hint");
+    struct Case {
+        const char* what;
+        std::function<TPoint()> at;
+        std::u16string hint;
+    };
+    const std::vector<Case> cases = {
+        {"text item", [&] { return At(0, 2); }, u"a text hint"},
+        {"cell with a hint", [&] { return InCell(*Table, 0, 1, 2); }, u"a cell hint"},
+        {"cell without one: the table's", [&] { return InCell(*Table, 0, 0, 2); }, u"the table's hint"},
+        {"item in a nested cell", [&] { return InCell(*Inner, 0, 0, 2); }, u"inner item hint"},
+        {"an item without a hint", [&] { return At(Lines().Count() - 1, 1); }, u""},
+    };
+    View.MouseMove(0, At(0, 2).X, At(0, 2).Y);
+    EXPECT_EQ(Peer.HintText, u"");  // not switched on
+    View.SetOptions(View.Options() | RVSet(rvoShowItemHints));
+    for (const Case& c : cases) {
+        const TPoint p = c.at();
+        View.MouseMove(0, p.X, p.Y);
+        EXPECT_EQ(Peer.HintText, c.hint) << c.what;
+    }
+    View.MouseMove(0, At(0, 2).X, At(0, 2).Y);
+    View.MouseLeave();
+    EXPECT_EQ(Peer.HintText, u"");
 }
 
 TEST_F(CellSelectionTest, FindingInACellThatIsNotLaidOutSelectsNothing) {

@@ -153,7 +153,7 @@ TEST_F(ViewJumpTest, ClicksCountOnTheRightEdgeWhereHoverDoesNot) {
 }
 
 TEST_F(ViewJumpTest, NoJumpWhenTheClickEndsASelection) {
-    View.SetOptions(View.Options() | rvoAllowSelection);
+    View.SetOptions(View.Options() | RVSet(rvoAllowSelection));
     Style.SelectionMode = rvsmChar;
     Link("a long link", "#a");
     View.Format();

@@ -24,7 +24,7 @@ protected:
         View.SetStyle(&Style);
         View.SetFormatCanvas(&Canvas);
         View.PaintThroughBuffer = false;
-        View.SetOptions(View.Options() | rvoAllowSelection);
+        View.SetOptions(View.Options() | RVSet(rvoAllowSelection));
         View.WindowCreated(&Peer);
         View.OnSelect = [this](TObject*) { ++Selects; };
     }

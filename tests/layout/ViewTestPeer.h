@@ -29,6 +29,10 @@ public:
     TShiftState KeyState() const override { return Keys; }
     int WheelScrollLines() const override { return WheelLines; }
     void DetachClient() override { Detached = true; }
+    void SetHintText(const std::u16string& Hint) override { HintText = Hint; }
+    void StartDrag(const std::u16string& Text, const std::vector<TClipboardFormat>& Formats) override {
+        Drags.push_back({Text, Formats});
+    }
 
     bool BarShown(TScrollBarKind Kind) const {
         auto it = Bars.find(Kind);
@@ -49,6 +53,12 @@ public:
     TShiftState Keys = 0;
     int WheelLines = 3;
     bool Detached = false;
+    std::u16string HintText;
+    struct TDrag {
+        std::u16string Text;
+        std::vector<TClipboardFormat> Formats;
+    };
+    std::vector<TDrag> Drags;
 };
 
 }  // namespace kvd::test
