@@ -117,7 +117,7 @@ TEST_P(DetectTest, DetectingEntryRunsTheMatchingBranch) {
     form->Open1->trigger();
 
     EXPECT_EQ(dialogs->Shown(skInput).size(), c.Typed ? 1u : 0u);
-    if (c.Typed) EXPECT_EQ(dialogs->Shown(skInput)[0].Caption, "This file is password protected.");
+    if (c.Typed) { EXPECT_EQ(dialogs->Shown(skInput)[0].Caption, "This file is password protected."); }
     if (c.Error) {
         EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{c.Error});
         EXPECT_FALSE(form->Print1->isEnabled());
@@ -358,7 +358,7 @@ TEST_F(OpenAnywhereTest, MenusHaveMnemonics) {
     EXPECT_TRUE(titles.contains("&File"));
     EXPECT_TRUE(titles.contains("&Help"));
     for (QAction* a : form->File1->actions())
-        if (!a->isSeparator()) EXPECT_TRUE(a->text().contains('&')) << a->text().toStdString();
+        if (!a->isSeparator()) { EXPECT_TRUE(a->text().contains('&')) << a->text().toStdString(); }
 }
 
 }  // namespace

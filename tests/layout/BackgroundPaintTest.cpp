@@ -184,7 +184,7 @@ TEST(BackgroundPrinted, CopiesAtTheDeviceSizeFromThePrintedRectangle) {
     expected = {{135, 235}};
     EXPECT_EQ(Copies(c), expected);
     for (const TDrawCall& call : c.Calls())
-        if (call.Op == "StretchDrawRaster") EXPECT_EQ(call.Rect, Rect(135, 235, 165, 265));
+        if (call.Op == "StretchDrawRaster") { EXPECT_EQ(call.Rect, Rect(135, 235, 165, 265)); }
 }
 
 TEST(BackgroundPrinted, TransparentPictureOverNoColourShowsTheDocumentBeneath) {

@@ -18,7 +18,7 @@ TEST_P(RVFIntegers, Parse) {
     std::string_view cursor = GetParam().Input;
     int v = 12345;
     EXPECT_EQ(RVFReadInteger(cursor, v), GetParam().Ok);
-    if (GetParam().Ok) EXPECT_EQ(v, GetParam().Value);
+    if (GetParam().Ok) { EXPECT_EQ(v, GetParam().Value); }
     EXPECT_EQ(cursor, GetParam().Rest);
 }
 INSTANTIATE_TEST_SUITE_P(Tails, RVFIntegers,

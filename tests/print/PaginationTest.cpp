@@ -64,7 +64,7 @@ TEST(Pagination, KeepLinesTogetherMovesTheWholeParagraph) {
         for (int i = 2; i <= 4; ++i) e.NewLine("P" + std::to_string(i));
         ASSERT_EQ(e.Paginate(), 2);
         EXPECT_EQ(e.Starts(), (std::vector<int>{0, keep ? 8 : 10})) << keep;
-        if (keep) EXPECT_EQ(e.Page(2).StartY, 8 * 13);
+        if (keep) { EXPECT_EQ(e.Page(2).StartY, 8 * 13); }
     }
 }
 

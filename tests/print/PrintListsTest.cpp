@@ -35,7 +35,7 @@ TEST(PrintLists, APageBreakBeforeAMarkerStartsThePageWithTheWholeParagraph) {
               (std::vector<std::string>{"4.", "L3", "5.", "L4", "6.", "L5", "7.", "L6", "8.", "L7"}));
     // The marker stands at the paragraph's left, its text at the level's left indent.
     for (const TDrawCall& call : c.Calls())
-        if (call.Op == "TextOut" && call.Text == u"4.") EXPECT_EQ(call.Rect.Left, 0);
+        if (call.Op == "TextOut" && call.Text == u"4.") { EXPECT_EQ(call.Rect.Left, 0); }
 }
 
 TEST(PrintLists, MarkersOfTheSourceAreNumberedWhenThePrintCopyIsLaidOut) {

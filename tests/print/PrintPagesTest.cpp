@@ -236,7 +236,7 @@ TEST(DrawPage, TextUsesThePrintingColours) {
     e.Print.ColorMode = rvcmPrinterColor;
     e.Print.DrawPage(1, c, false, false);
     for (const TDrawCall& call : c.Calls())
-        if (call.Op == "TextOut") EXPECT_EQ(call.Font.Color, ColorToRGB(clWindowText));
+        if (call.Op == "TextOut") { EXPECT_EQ(call.Font.Color, ColorToRGB(clWindowText)); }
 }
 
 TEST(DrawPreview, MapsThePrintableAreaOntoTheRectangle) {

@@ -34,7 +34,7 @@ TEST(PrintTabLeaders, DashesFillTheTabOnTheLeadersGrid) {
     const int step = c.TextWidth(u"-");
     for (size_t i = 0; i < dashes.size(); ++i) {
         EXPECT_EQ(dashes[i] % step, 0);
-        if (i) EXPECT_EQ(dashes[i] - dashes[i - 1], step);
+        if (i) { EXPECT_EQ(dashes[i] - dashes[i - 1], step); }
     }
     EXPECT_GE(dashes.front(), c.TextWidth(u"Chapter"));
     EXPECT_LE(dashes.back() + step, right);
