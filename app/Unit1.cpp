@@ -227,18 +227,28 @@ QString TForm1::StatusPanelText(int Index) const {
 
 void TForm1::SetStatusPanelText(int Index, const QString& Text) {
     if (Index < 0 || Index >= 2) return;
+    // A progress text still waiting for its repaint must not come back over this one.
+    if (Index == 1) FPendingProgress.reset();
     FStatusPanels[Index]->setText(Text);
     emit statusPanelTextSet(Index, Text);
+}
+
+void TForm1::SetProgressText(const QString& Text) {
+    FPendingProgress = Text;
+    emit statusPanelTextSet(1, Text);
 }
 
 void TForm1::ShowProgress(bool Final) {
     constexpr qint64 kProgressRepaintMs = 40;
     // Esc is looked for at every step, whether or not the text is repainted.
     if (FRunningJob) FRunningJob->Poll();
-    if (!FStatusPanels[1]->isVisible()) return;
     if (!Final && FProgressShown.isValid() && FProgressShown.elapsed() < kProgressRepaintMs) return;
-    FStatusPanels[1]->repaint();
     FProgressShown.start();
+    if (FPendingProgress) {
+        FStatusPanels[1]->setText(*FPendingProgress);
+        FPendingProgress.reset();
+    }
+    if (FStatusPanels[1]->isVisible()) FStatusPanels[1]->repaint();
 }
 
 void TForm1::SetPreviewTabVisible(bool Visible) {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/DocumentSearch.h"
@@ -240,6 +241,10 @@ private:
     // Repaints the progress panel now, at most every kProgressRepaintMs while pages keep coming (painting
     // the window for each of thousands of pages costs more than making them); Final: always.
     void ShowProgress(bool Final);
+    // A progress text of a step between pages: announced at once (statusPanelTextSet), shown in panel 1 by
+    // the next repaint that ShowProgress lets through. Setting the label for every page would lay out and
+    // paint the status bar thousands of times during a long pagination.
+    void SetProgressText(const QString& Text);
 
     // The pagination or print job running now (Esc stops it), or nullptr.
     TLongJob* FRunningJob = nullptr;
@@ -251,6 +256,7 @@ private:
     // What wiring changed in each control, kept for saving (Unit1Controls.cpp).
     std::map<TControl*, std::shared_ptr<TDesignLook>> FDesignLooks;
     QElapsedTimer FProgressShown;
+    std::optional<QString> FPendingProgress;
 };
 
 // The file name without its folder.

@@ -128,7 +128,7 @@ void TForm1::RVPrint1Formatting(TCustomZovaVave*, int PageCompleted, TRVPrinting
             SetStatusPanelText(1, "Formatting...");
             break;
         case rvpsProceeding:
-            SetStatusPanelText(1, QString::fromStdString(Format("Formatting (%d)", PageCompleted)));
+            SetProgressText(QString::fromStdString(Format("Formatting (%d)", PageCompleted)));
             break;
         case rvpsFinished:
             SetStatusPanelText(1, "");
@@ -143,7 +143,7 @@ void TForm1::RVPrint1SendingToPrinter(TCustomZovaVave*, int PageCompleted, TRVPr
             SetStatusPanelText(1, "Starting...");
             break;
         case rvpsProceeding:
-            SetStatusPanelText(1, QString::fromStdString(Format("Printing (%d)", PageCompleted)));
+            SetProgressText(QString::fromStdString(Format("Printing (%d)", PageCompleted)));
             break;
         case rvpsFinished:
             SetStatusPanelText(1, "");

@@ -112,9 +112,9 @@ void BM_FormatDocument(benchmark::State& state) {
     d.host.Width = kWidth;
     const int n = d.data.DrawItems().Count();
     state.counters["draw_items"] = n;
-    // Each draw item is one heap block (the record plus the allocator's 8-byte header, in 16-byte steps)
-    // and one pointer slot of the list.
-    const size_t block = (sizeof(TRVDrawLineInfo) + 8 + 15) / 16 * 16;
+    // Each draw item is one block of the draw item pool (the record's size) and one pointer slot of the
+    // list.
+    const size_t block = sizeof(TRVDrawLineInfo);
     state.counters["bytes_per_char"] =
         static_cast<double>(n) * static_cast<double>(block + sizeof(void*)) / static_cast<double>(d.chars);
     state.counters["chars"] = static_cast<double>(d.chars);

@@ -175,12 +175,11 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
                     const size_t step = wide ? 2 : 1;
                     int longest = 0;
                     if (!wide) {
-                        size_t start = 0;
-                        while (start <= raw.size()) {
-                            size_t sp = raw.find(' ', start);
-                            if (sp == std::string::npos) sp = raw.size();
-                            longest = std::max(longest, static_cast<int>(sp - start));
-                            start = sp + 1;
+                        // One pass without a call per word: this runs over the whole text at every pass.
+                        int run = 0;
+                        for (const char c : raw) {
+                            run = c == ' ' ? 0 : run + 1;
+                            longest = std::max(longest, run);
                         }
                     } else {
                         int run = 0;
@@ -230,6 +229,15 @@ int TCustomRVFormattedData::CalculateMinContentWidth() {
     return result;
 }
 
+namespace {
+bool HasNoWrapParagraphs(const TRVStyle& Style) {
+    const TParaInfos& paras = Style.ParaStyles();
+    for (int i = 0; i < paras.Count(); ++i)
+        if (paras[i].Options & rvpaoNoWrap) return true;
+    return false;
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------------
 void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCanvas* Canvas, int Depth) {
     const bool KeepPosition = Options.KeepPosition, Force = Options.Force, OnlyTail = Options.OnlyTail,
@@ -268,8 +276,13 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
     DocumentWidth = docWidth;
     TextWidth = textWidth;
 
-    const bool skipLoop = KeepPosition && !Force && oldDocWidth == docWidth && oldTextWidth == textWidth &&
-                          FDrawItems.Count() > 0;
+    const bool sameWidths = oldDocWidth == docWidth && oldTextWidth == textWidth && FDrawItems.Count() > 0;
+    // The item loop depends on the text width (and on the document width only in paragraphs that do not
+    // wrap), not on the client size: when a scroll bar that came or went left them as the pass just made
+    // them, that pass's draw items stand.
+    const bool sameLines = oldTextWidth == textWidth && FDrawItems.Count() > 0 && !FPartialPass &&
+                           (oldDocWidth == docWidth || !HasNoWrapParagraphs(*st));
+    const bool skipLoop = (sameWidths && KeepPosition && !Force) || (sameLines && FClientResizePass);
     int anchorItem = -1, anchorDelta = 0;
     const int scrollPos = FFormatHost ? FFormatHost->VScrollPos() : 0;
     if (!skipLoop) {
@@ -306,9 +319,19 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
         // Marker numbers and texts are current before markers are measured (a shared item list is
         // counted by the document that owns it).
         if (!SharesItems() && GetRootData() == this) MarkerList();
+        // A document laid out while no scroll bar was needed (the previous one was short) gets one as soon
+        // as it is twice as tall as the client, which changes the client width. The first pass stops there:
+        // the host is told that much of the document, and the pass for the client with the bar lays out
+        // everything (instead of a whole pass at a width that is then thrown away).
+        const int clientHeight = FFormatHost ? FFormatHost->ClientHeight() : 0;
+        const bool mayStop = Depth == 0 && FFormatHost && !KeepPosition && !OnlyTail && !FClientResizePass &&
+                             scrollPos == 0 && clientHeight > 0 && DocumentHeight <= clientHeight;
+        FPartialPass = false;
         try {
             TRVFormatter f(*this, *cv, sc, Options.ReformatFlag, Options.FullFlag);
+            if (mayStop) f.StopBelow = 2 * clientHeight;
             f.Run(firstItem, y);
+            FPartialPass = f.Stopped();
             FDrawItems.DeleteMarked();
         } catch (...) {
             FDrawItems.DeleteMarked();
@@ -333,8 +356,17 @@ void TCustomRVFormattedData::FormatDocument(const TRVFormatOptions& Options, TCa
         FFormatHost->SetDocumentAreaSize(lm + DocumentWidth + rm, DocumentHeight, true);
         FBusy = false;
         FSkipNextPass = false;
-        if (cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight())
-            FormatDocument(Options, Canvas, Depth + 1);
+        if (FPartialPass || cw != FFormatHost->ClientWidth() || ch != FFormatHost->ClientHeight()) {
+            const bool outer = FClientResizePass;
+            FClientResizePass = true;
+            try {
+                FormatDocument(Options, Canvas, Depth + 1);
+            } catch (...) {
+                FClientResizePass = outer;
+                throw;
+            }
+            FClientResizePass = outer;
+        }
         if (Depth == 0) {
             if (KeepPosition && !NoRestore && anchorItem >= 0) {
                 int d = anchorItem < ItemCount() ? GetItem(anchorItem)->DrawItemNo : -1;

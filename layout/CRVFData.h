@@ -213,6 +213,10 @@ private:
     std::vector<TRVJumpInfo> FJumps;
     bool FBusy = false;
     bool FSkipNextPass = false;
+    // Set for the pass that runs again because the client size changed (scroll bars came or went).
+    bool FClientResizePass = false;
+    // The draw items are those of a pass stopped early (the document turned out taller than the client).
+    bool FPartialPass = false;
 };
 
 }  // namespace kvd

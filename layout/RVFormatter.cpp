@@ -131,7 +131,14 @@ void TRVFormatter::Run(int FirstItem, int Y) {
     ParaStart = FirstItem;
     while (ParaStart > 0 && !D.GetItem(ParaStart)->IsParaStart()) --ParaStart;
     const int n = D.ItemCount();
-    for (int i = FirstItem; i < n; ++i) FormatItem(i);
+    for (int i = FirstItem; i < n; ++i) {
+        if (S.Y > StopBelow) {
+            FStopped = true;
+            D.DocumentHeight = S.Y;
+            return;
+        }
+        FormatItem(i);
+    }
     ResolveTab();
     FinishLine(true);
     int h = S.Y + S.Descent + S.LastLineSpacing + Sc.ScaleY(D.GetBottomMargin());
@@ -328,8 +335,12 @@ int TRVFormatter::ParaSpaceAfter(int ItemNo) const {
 
 bool TRVFormatter::IsListParagraph(int ParaFirstItem, const TRVListLevel** Level) const {
     if (ParaFirstItem < 0 || ParaFirstItem >= D.ItemCount()) return false;
-    auto* m = dynamic_cast<const TRVMarkerItemInfo*>(D.GetItem(ParaFirstItem));
-    const TRVListLevel* level = m ? m->GetLevelInfo(&St) : nullptr;
+    if (ParaFirstItem != ListParaItem) {
+        auto* m = dynamic_cast<const TRVMarkerItemInfo*>(D.GetItem(ParaFirstItem));
+        ListParaLevel = m ? m->GetLevelInfo(&St) : nullptr;
+        ListParaItem = ParaFirstItem;
+    }
+    const TRVListLevel* level = ListParaLevel;
     if (!level) return false;
     if (Level) *Level = level;
     return true;
@@ -852,7 +863,7 @@ void TRVFormatter::FinishLine(bool ParaEnd) {
     if (S.DrawCount == 0) return;
     const int last = S.DrawCount - 1;
     const TCustomRVItemInfo* lastItem = D.GetItem(DL[last].ItemNo);
-    if (!dynamic_cast<const TRVRectItemInfo*>(lastItem) && !IsTextItem(lastItem)) return;
+    if (!IsTextItem(lastItem) && !dynamic_cast<const TRVRectItemInfo*>(lastItem)) return;
     const int first = LineFirst();
     const int paraNo = D.GetItem(DL[first].ItemNo)->ParaNo;
     const TParaInfo& p = St.ParaStyles()[paraNo];

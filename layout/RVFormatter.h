@@ -1,5 +1,6 @@
 #pragma once
 // The item loop of a formatting pass (used by TCustomRVFormattedData::FormatDocument; not a public unit).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ public:
     ~TRVFormatter();
     // Formats items FirstItem.. with the baseline starting at Y; sets DocumentHeight.
     void Run(int FirstItem, int Y);
+    // Set before Run: the loop stops once a line starts below this y (Stopped() then; DocumentHeight is that
+    // y and the draw items are the ones made so far).
+    int StopBelow = INT32_MAX;
+    bool Stopped() const { return FStopped; }
 
     // Display text of an item: all capitals for rvfsAllCaps, soft hyphens of Unicode styles shown as U+200B
     // (U+00AC when special characters show them).
@@ -74,6 +79,11 @@ private:
     std::unique_ptr<TRVFontInfoCache> Cache;
     TRVDrawLines& DL;
     int ParaStart = 0;  // first item of the current paragraph
+    // The last answer of IsListParagraph (asked for every line of a paragraph; items and styles do not
+    // change during a pass).
+    bool FStopped = false;
+    mutable int ListParaItem = -1;
+    mutable const TRVListLevel* ListParaLevel = nullptr;
     // Text of the item being placed.
     int TextItem = -1;
     bool TextUnicode = false;

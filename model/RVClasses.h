@@ -139,6 +139,12 @@ struct TRVDeviceRes {
 // text piece its first character (1-based) and length. Formatting and printing use it.
 class TRVDrawLineInfo {
 public:
+    // A formatted document has one record per line and item piece, hundreds of thousands in a long one:
+    // records of this class come from fixed-size blocks of a shared pool (no allocator header per
+    // record, no search for a fitting free block); larger subclasses use the heap as usual.
+    static void* operator new(size_t Size);
+    static void operator delete(void* Block, size_t Size) noexcept;
+
     TRVDrawLineInfo() = default;
     TRVDrawLineInfo(int ALeft, int ATop, int AWidth, int AHeight, int AItemNo, bool AFromNewLine) {
         SetData(ALeft, ATop, AItemNo, AFromNewLine);

@@ -1,5 +1,6 @@
 // Tabs, jumps, document measures, printer scaling and the draw item list.
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "layout/DLines.h"
 #include "tests/layout/FormatTestUtil.h"
@@ -400,8 +401,10 @@ class TNotifiedData : public TCustomRVFormattedData {
 public:
     std::vector<int> Told;
     bool FailFullLine = false;
+    int FullLinePasses = 0;  // full-line items laid out, over all passes
     TSize FormatFullLineItem(int ItemNo, int AvailWidth, bool ReformatFlag, bool FullFlag, int& XOffset,
                              bool& ChangesFont) override {
+        ++FullLinePasses;
         if (FailFullLine) throw EZovaVaveError("full-line item failed");
         return TCustomRVFormattedData::FormatFullLineItem(ItemNo, AvailWidth, ReformatFlag, FullFlag, XOffset,
                                                           ChangesFont);
@@ -419,6 +422,89 @@ public:
         if (H > Height) Width = 90;
     }
 };
+
+// The pass that follows a scroll bar lays the items out again only when a width it depends on changed
+// with the client: a fixed text width keeps the first pass's lines, a width that follows the client re-wraps
+// them, and so does the document width of a paragraph that does not wrap.
+TEST(FormatPosition, ScrollBarPassRunsTheItemLoopOnlyWhenTheWidthsChange) {
+    struct TCase {
+        int MinText, MaxText;
+        bool NoWrap;
+        int Loops;  // item loops run by one Format
+        int Lines;  // lines of the text item afterwards
+    };
+    // 12 characters of 8 pixels; the client narrows from 100 to 90 pixels when the scroll bar comes.
+    const TCase cases[] = {
+        {0, 0, false, 2, 2}, {96, 96, false, 1, 1}, {40, 40, false, 1, 3}, {96, 96, true, 2, 1}};
+    for (const TCase& c : cases) {
+        auto owned = std::make_unique<TNotifiedData>();
+        TNotifiedData& d = *owned;
+        TFormatEnv e(std::move(owned));
+        TScrollBarHost host;
+        host.Canvas = &e.Canvas;
+        host.Width = 100;
+        host.Height = 30;  // no line starts below twice this: the first pass is not cut short
+        host.MinText = c.MinText;
+        host.MaxText = c.MaxText;
+        d.SetFormatHost(&host);
+        if (c.NoWrap) e.Para(0).Options = rvpaoNoWrap;
+        e.Text("aaaa bbb ccc");
+        e.Text("x");
+        e.Text("y");
+        auto line = std::make_unique<TRVFullLineItemInfo>(&d);
+        line->StyleNo = -60;
+        e.Item(std::move(line), 0);
+        e.Format();
+        SCOPED_TRACE(testing::Message() << c.MaxText << (c.NoWrap ? " no wrap" : ""));
+        EXPECT_EQ(host.Width, 90);
+        EXPECT_EQ(d.FullLinePasses, c.Loops);
+        int lines = 0;
+        for (int i = 0; i < e.Count(); ++i) lines += e.DI(i).ItemNo == 0 && e.DI(i).FromNewLine;
+        EXPECT_EQ(lines, c.Lines);
+        for (int i = 0; i < e.Count(); ++i) EXPECT_NE(d.DrawItems().Get(i), nullptr);
+        EXPECT_EQ(d.Told, std::vector<int>({3}));
+    }
+}
+
+// A document that turns out much taller than the client of a view that showed a short one: the pass at
+// the width without the scroll bar stops early, and the one after the bar came lays out everything, as a
+// view of that width from the start would.
+TEST(FormatPosition, PassBeforeTheScrollBarStopsOnceTheDocumentIsTallEnough) {
+    auto fill = [](TFormatEnv& E, int Paragraphs) {
+        for (int i = 0; i < Paragraphs; ++i) E.Text("aaaa bbb ccc");
+        auto line = std::make_unique<TRVFullLineItemInfo>(&E.D());
+        line->StyleNo = -60;
+        E.Item(std::move(line), 0);
+    };
+    for (int paragraphs : {2, 40}) {
+        SCOPED_TRACE(paragraphs);
+        TFormatEnv e(std::make_unique<TNotifiedData>()), f(std::make_unique<TNotifiedData>());
+        auto& shown = static_cast<TNotifiedData&>(e.D());
+        TScrollBarHost host;
+        host.Canvas = &e.Canvas;
+        host.Width = 100;
+        host.Height = 20;
+        shown.SetFormatHost(&host);
+        fill(e, paragraphs);
+        e.Format();
+        f.Host.Width = 90;
+        f.Host.Height = 20;
+        fill(f, paragraphs);
+        f.Format();
+        // Two lines of 13 pixels per paragraph at 90 pixels: 2 paragraphs stay below twice the client.
+        EXPECT_EQ(host.Width, 90);
+        EXPECT_EQ(shown.FullLinePasses, paragraphs == 2 ? 2 : 1);
+        EXPECT_EQ(shown.Told, std::vector<int>({paragraphs}));
+        EXPECT_EQ(shown.DocumentHeight, f.D().DocumentHeight);
+        EXPECT_EQ(host.AreaHeight, f.D().DocumentHeight);
+        ASSERT_EQ(e.Count(), f.Count());
+        for (int i = 0; i < e.Count(); ++i)
+            EXPECT_EQ(std::tie(e.DI(i).ItemNo, e.DI(i).Offs, e.DI(i).Length, e.DI(i).Left, e.DI(i).Top),
+                      std::tie(f.DI(i).ItemNo, f.DI(i).Offs, f.DI(i).Length, f.DI(i).Left, f.DI(i).Top));
+        for (int k = 0; k < shown.ItemCount(); ++k)
+            EXPECT_EQ(shown.GetFirstDrawItemNo(k), f.D().GetFirstDrawItemNo(k));
+    }
+}
 
 TEST(FormatPosition, ItemsAreToldOncePerPassAlsoWhenItFails) {
     auto owned = std::make_unique<TNotifiedData>();
