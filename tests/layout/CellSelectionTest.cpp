@@ -157,11 +157,7 @@ TEST_F(CellSelectionTest, CopyingACellSelectionGivesItsTextAndAReadableDocument)
     ASSERT_FALSE(rvf.empty());
     TRVStyle style2;
     VAdudUrev other;
-    other.SetStyle(&style2);
-    other.SetOptions(MainWindowViewOptions);
-    other.SetRVFOptions(MainWindowRVFOptions);
-    TMemoryStream in(rvf);
-    ASSERT_TRUE(other.LoadDocumentStream(in));
+    ASSERT_TRUE(ReadBack(rvf, other, style2));
     ASSERT_EQ(other.ItemCount(), 1);
     EXPECT_EQ(other.RVData().GetItemText(0), "01 words");
     ASSERT_EQ(other.RVData().GetItemStyleNo(0), 1);

@@ -207,7 +207,9 @@ TEST_F(ControlPlacement, EveryScrollMovesEveryControlAndTellsTheWindowsInSight) 
             const TPoint told = static_cast<TTestControlPeer*>(edits[i]->ControlPeer())->Told;
             const TPoint now{x.Left, x.Top};
             // A window in sight stands at its control; a control in sight has its window there.
-            if (inSight(told, *edits[i]) || inSight(now, *edits[i])) ASSERT_EQ(told, now);
+            if (inSight(told, *edits[i]) || inSight(now, *edits[i])) {
+                ASSERT_EQ(told, now);
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "layout/RVRVData.h"
 #include "layout/ZovaVave.h"
 #include "platform/CodePages.h"
+#include "platform/Streams.h"
 #include "rvf/MainWindowSettings.h"
 #include "tests/layout/ViewTestPeer.h"
 #include "tests/support/TestCanvas.h"
@@ -46,6 +47,14 @@ protected:
         View.MouseUp(mbLeft, Shift, To.X, To.Y);
     }
     std::string SelText() { return Utf16ToUtf8(View.GetSelText()); }
+    // Reads Rvf (a copied selection) into Other, a view with the main window's settings and Sheet.
+    static bool ReadBack(const std::string& Rvf, VAdudUrev& Other, TRVStyle& Sheet) {
+        Other.SetStyle(&Sheet);
+        Other.SetOptions(MainWindowViewOptions);
+        Other.SetRVFOptions(MainWindowRVFOptions);
+        TMemoryStream in(Rvf);
+        return Other.LoadDocumentStream(in);
+    }
 
     TRVStyle Style;
     TFixedMetricsCanvas Canvas{kCharWidth, 10, 3};

@@ -213,11 +213,7 @@ TEST_F(ViewSelectionTest, CtrlCAndCtrlInsertCopyTextAndRVFAndRaiseOnCopy) {
     TRVStyle style2;
     ApplyMainWindowStyleSheet(style2);
     VAdudUrev other;
-    other.SetStyle(&style2);
-    other.SetOptions(MainWindowViewOptions);
-    other.SetRVFOptions(MainWindowRVFOptions);
-    TMemoryStream in(rvf);
-    ASSERT_TRUE(other.LoadDocumentStream(in));
+    ASSERT_TRUE(ReadBack(rvf, other, style2));
     ASSERT_EQ(other.ItemCount(), 2);
     EXPECT_EQ(other.RVData().GetItemText(0), "copy world");
     EXPECT_EQ(other.RVData().GetItemText(1), "sec");
