@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/CheckBox.h"
@@ -210,10 +211,29 @@ protected:
             case QEvent::MouseButtonDblClick:
                 DoubleClick();
                 break;
+            case QEvent::Wheel:
+                // The document scrolls on under a control that has no use for the wheel (mouse events do
+                // not reach the document through a control's window by themselves).
+                if (Object == FWidget && !KeepsWheel()) {
+                    ForwardWheel(*static_cast<QWheelEvent*>(Event));
+                    return true;
+                }
+                break;
             default:
                 break;
         }
         return false;
+    }
+
+    // Whether the control's window acts on the wheel itself.
+    virtual bool KeepsWheel() const { return false; }
+    void ForwardWheel(const QWheelEvent& E) {
+        QWidget* parent = FWidget ? FWidget->parentWidget() : nullptr;
+        if (!parent) return;
+        const QPointF at = FWidget->mapTo(parent, E.position().toPoint());
+        QWheelEvent copy(at, E.globalPosition(), E.pixelDelta(), E.angleDelta(), E.buttons(), E.modifiers(),
+                         E.phase(), E.inverted(), E.source());
+        QCoreApplication::sendEvent(parent, &copy);
     }
 
     bool HintShown() const {
@@ -357,6 +377,9 @@ public:
 
 protected:
     QComboBox* Box() const { return static_cast<QComboBox*>(Widget()); }
+    // The wheel turns the choice only while the box has the focus, so scrolling past it never changes
+    // the form.
+    bool KeepsWheel() const override { return Box()->hasFocus(); }
     void Apply() override {
         QComboBox* b = Box();
         const bool editable = C.Style != csDropDownList;

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -343,6 +344,37 @@ TEST_F(FormControlsTest, WidgetsOutOfSightCatchUpWhenTheyComeIntoViewOrTheWindow
     QCoreApplication::processEvents();
     ASSERT_LT(name.Top(), viewport->height());
     EXPECT_TRUE(placed(name, nameBox));
+}
+
+TEST_F(FormControlsTest, TheWheelOverAControlScrollsTheDocumentAndTurnsOnlyAFocusedComboBox) {
+    // The window shows part of the form only, so that it can scroll.
+    form->resize(form->width(), 400);
+    QApplication::processEvents();
+    auto wheel = [&](QWidget* W) {
+        const QPointF at(W->width() / 2, W->height() / 2);
+        QWheelEvent e(at, W->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(W, &e);
+        QApplication::processEvents();
+    };
+    TEdit& name = Control<TEdit>("NameEdit");
+    form->ZovaVave1.ScrollTo(form->ZovaVave1.DocumentTop() + static_cast<int>(name.Tag()) - 20);
+    const int before = form->ZovaVave1.DocumentTop();
+    wheel(Widget<QLineEdit>(name));
+    EXPECT_GT(form->ZovaVave1.DocumentTop(), before);
+
+    TComboBox& delivery = Control<TComboBox>("DeliveryCombo");
+    auto* box = Widget<QComboBox>(delivery);
+    form->ZovaVave1.ScrollTo(form->ZovaVave1.DocumentTop() + static_cast<int>(delivery.Tag()) - 20);
+    const int above = form->ZovaVave1.DocumentTop();
+    wheel(box);
+    EXPECT_GT(form->ZovaVave1.DocumentTop(), above);
+    EXPECT_EQ(box->currentIndex(), 0);  // scrolling past it changed nothing
+    Focus(delivery);
+    const int focusedAt = form->ZovaVave1.DocumentTop();
+    wheel(box);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(form->ZovaVave1.DocumentTop(), focusedAt);
 }
 
 TEST_F(FormControlsTest, WiringFollowsTheClassOfEachControl) {
