@@ -417,6 +417,12 @@ protected:
 // A host whose client narrows when the document area is set (a scroll bar appears): a second pass runs.
 class TScrollBarHost : public TTestFormatHost {
 public:
+    // A client 100 pixels wide (90 once the scroll bar comes) and ClientHeight high, measuring on Cv.
+    TScrollBarHost(TCanvas* Cv, int ClientHeight) {
+        Canvas = Cv;
+        Width = 100;
+        Height = ClientHeight;
+    }
     void SetDocumentAreaSize(int W, int H, bool Redraw) override {
         TTestFormatHost::SetDocumentAreaSize(W, H, Redraw);
         if (H > Height) Width = 90;
@@ -440,10 +446,7 @@ TEST(FormatPosition, ScrollBarPassRunsTheItemLoopOnlyWhenTheWidthsChange) {
         auto owned = std::make_unique<TNotifiedData>();
         TNotifiedData& d = *owned;
         TFormatEnv e(std::move(owned));
-        TScrollBarHost host;
-        host.Canvas = &e.Canvas;
-        host.Width = 100;
-        host.Height = 30;  // no line starts below twice this: the first pass is not cut short
+        TScrollBarHost host(&e.Canvas, 30);  // no line starts below twice this: the first pass is not cut short
         host.MinText = c.MinText;
         host.MaxText = c.MaxText;
         d.SetFormatHost(&host);
@@ -480,10 +483,7 @@ TEST(FormatPosition, PassBeforeTheScrollBarStopsOnceTheDocumentIsTallEnough) {
         SCOPED_TRACE(paragraphs);
         TFormatEnv e(std::make_unique<TNotifiedData>()), f(std::make_unique<TNotifiedData>());
         auto& shown = static_cast<TNotifiedData&>(e.D());
-        TScrollBarHost host;
-        host.Canvas = &e.Canvas;
-        host.Width = 100;
-        host.Height = 20;
+        TScrollBarHost host(&e.Canvas, 20);
         shown.SetFormatHost(&host);
         fill(e, paragraphs);
         e.Format();
@@ -510,10 +510,7 @@ TEST(FormatPosition, ItemsAreToldOncePerPassAlsoWhenItFails) {
     auto owned = std::make_unique<TNotifiedData>();
     TNotifiedData& d = *owned;
     TFormatEnv e(std::move(owned));
-    TScrollBarHost host;
-    host.Canvas = &e.Canvas;
-    host.Width = 100;
-    host.Height = 20;
+    TScrollBarHost host(&e.Canvas, 20);
     d.SetFormatHost(&host);
     e.Text("one two three four five six");
     e.Text("seven");
