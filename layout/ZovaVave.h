@@ -315,6 +315,8 @@ private:
     // Selects from the press path to the path of the current point in the deepest document both share.
     void SelectBetween(const TRVDocPath& From, const TRVDocPath& To);
     void SetSelectionSilently(TCustomRVData& Container, TRVSelPos Anchor, TRVSelPos Focus);
+    // Nothing selected, the caret at the innermost position of a (non-empty) path; repaints, raises OnSelect.
+    void CollapseSelectionTo(const TRVDocPath& Path);
     void DblClick(int X, int Y);
     // Hover tracking for a pointer at (X, Y); true when a jump is under it.
     bool TrackJumps(int X, int Y);

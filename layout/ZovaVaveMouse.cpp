@@ -205,11 +205,7 @@ void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
         // The press inside the selection did not become a drag: a click, which puts the selection there.
         FDragPending = false;
         const TRVDocPath path = PathAtDocPoint(X + FHPos, Y + DocumentTop(), false);
-        if (!path.empty()) {
-            SetSelectionSilently(ModelOfDoc(*path.back().Doc), path.back().Pos, path.back().Pos);
-            Invalidate();
-            if (OnSelect) OnSelect(this);
-        }
+        if (!path.empty()) CollapseSelectionTo(path);
     }
     if (FSelecting && Button == mbLeft) {
         ExtendSelectionTo(X, Y);
@@ -220,11 +216,7 @@ void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     const int docX = X + FHPos, docY = Y + DocumentTop();
     if (RVHas(FOptions, rvoRClickDeselects) && Button == mbRight && SelectionExists() && FStyle) {
         const TRVDocPath path = PathAtDocPoint(docX, docY, true);
-        if (!path.empty() && !InSelection(path)) {
-            SetSelectionSilently(ModelOfDoc(*path.back().Doc), path.back().Pos, path.back().Pos);
-            Invalidate();
-            if (OnSelect) OnSelect(this);
-        }
+        if (!path.empty() && !InSelection(path)) CollapseSelectionTo(path);
     }
     const int d = RVFindDrawItemAtPos(data.DrawItems(), docX, docY, data.LastDrawItem);
     const int itemNo = d >= 0 ? data.DrawItems()[d].ItemNo : -1;
@@ -249,6 +241,12 @@ void TCustomZovaVave::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
         }
     }
     data.PressDrawItem = -1;
+}
+
+void TCustomZovaVave::CollapseSelectionTo(const TRVDocPath& Path) {
+    SetSelectionSilently(ModelOfDoc(*Path.back().Doc), Path.back().Pos, Path.back().Pos);
+    Invalidate();
+    if (OnSelect) OnSelect(this);
 }
 
 void TCustomZovaVave::DblClick(int X, int Y) {
