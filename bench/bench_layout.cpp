@@ -112,11 +112,9 @@ void BM_FormatDocument(benchmark::State& state) {
     d.host.Width = kWidth;
     const int n = d.data.DrawItems().Count();
     state.counters["draw_items"] = n;
-    // Each draw item is one block of the draw item pool (the record's size) and one pointer slot of the
-    // list.
-    const size_t block = sizeof(TRVDrawLineInfo);
+    // Draw items are kept by value in the list's blocks.
     state.counters["bytes_per_char"] =
-        static_cast<double>(n) * static_cast<double>(block + sizeof(void*)) / static_cast<double>(d.chars);
+        static_cast<double>(n) * static_cast<double>(sizeof(TRVDrawLineInfo)) / static_cast<double>(d.chars);
     state.counters["chars"] = static_cast<double>(d.chars);
 }
 BENCHMARK(BM_FormatDocument)->Arg(kWidth)->Arg(kWidth - 100)->Unit(benchmark::kMillisecond)->Iterations(3);

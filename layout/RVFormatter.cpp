@@ -309,9 +309,9 @@ int TRVFormatter::LineFirst() const {
     return i;
 }
 
-int TRVFormatter::InsertDrawItem(std::unique_ptr<TRVDrawLineInfo> Item) {
+int TRVFormatter::InsertDrawItem(const TRVDrawLineInfo& Item, std::unique_ptr<TRVMultiDrawItemInfo> Parts) {
     int index = S.DrawCount;
-    DL.Insert(index, std::move(Item));
+    DL.Insert(index, Item, std::move(Parts));
     ++S.DrawCount;
     return index;
 }
@@ -503,11 +503,10 @@ void TRVFormatter::PlaceText(int ItemNo, int Start, int Count) {
             S.Y += S.Ascent + S.Descent;
             S.Descent = desc;
         }
-        auto di = std::make_unique<TRVDrawLineInfo>(S.X + S.LineStart, top, 0, S.Font->EmptyHeight, ItemNo,
-                                                    fromNewLine);
-        di->Offs = Start + 1;
-        di->Length = 0;
-        int index = InsertDrawItem(std::move(di));
+        TRVDrawLineInfo di(S.X + S.LineStart, top, 0, S.Font->EmptyHeight, ItemNo, fromNewLine);
+        di.Offs = Start + 1;
+        di.Length = 0;
+        int index = InsertDrawItem(di);
         if (firstPiece && !Shares) it->DrawItemNo = index;
         S.NewPara = false;
         return;
@@ -590,11 +589,10 @@ void TRVFormatter::PlaceText(int ItemNo, int Start, int Count) {
             RaiseAscent(asc);
             top = S.Y - asc;
         }
-        auto di = std::make_unique<TRVDrawLineInfo>(S.X + S.LineStart, top, width, S.Metrics.tmHeight, ItemNo,
-                                                    needLine);
-        di->Offs = pieceStart + 1;
-        di->Length = f;
-        int index = InsertDrawItem(std::move(di));
+        TRVDrawLineInfo di(S.X + S.LineStart, top, width, S.Metrics.tmHeight, ItemNo, needLine);
+        di.Offs = pieceStart + 1;
+        di.Length = f;
+        int index = InsertDrawItem(di);
         S.LineChars += f;
         if (firstPiece && !Shares) it->DrawItemNo = index;
         if (collect) {
@@ -671,11 +669,9 @@ TRVFormatter::TMarkerSize TRVFormatter::MeasureMarker(const TCustomRVFormattedDa
     return r;
 }
 
-std::unique_ptr<TRVDrawLineInfo> TRVFormatter::NewItemDrawItem(TCustomRVItemInfo* Item) {
-    if (!(Flags & rvflItemDrawItems)) return std::make_unique<TRVDrawLineInfo>();
-    std::unique_ptr<TRVDrawLineInfo> di =
-        Item->CreatePrintingDrawItem(&D, &St, TRVDeviceRes{Sc.ScreenPPIY, Sc.DevicePPIY});
-    return di ? std::move(di) : std::make_unique<TRVDrawLineInfo>();
+std::unique_ptr<TRVMultiDrawItemInfo> TRVFormatter::NewItemParts(TCustomRVItemInfo* Item) {
+    if (!(Flags & rvflItemDrawItems)) return nullptr;
+    return Item->CreatePrintingDrawItem(&D, &St, TRVDeviceRes{Sc.ScreenPPIY, Sc.DevicePPIY});
 }
 
 void TRVFormatter::FormatRectItem(int ItemNo) {
@@ -732,10 +728,10 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
     const int above = it->VAlign == 1 ? h / 2 : h - baseOff;
     const bool prevMarker = ItemNo > 0 && D.GetItem(ItemNo - 1)->StyleNo == rvikListMarker;
     const bool fits = S.LineWidth >= S.X + w && (S.MaxLineChars == 0 || S.LineChars < S.MaxLineChars);
-    // With ItemDrawItems the item makes its own record; a multi-part one (split across printed pages)
-    // always starts a line.
-    std::unique_ptr<TRVDrawLineInfo> di = NewItemDrawItem(it);
-    const bool stay = continues && !di->IsMultiPart() && (fits || (para.Options & rvpaoNoWrap) || prevMarker);
+    // With ItemDrawItems the item may make parts for its record; a record in parts (split across printed
+    // pages) always starts a line.
+    std::unique_ptr<TRVMultiDrawItemInfo> parts = NewItemParts(it);
+    const bool stay = continues && !parts && (fits || (para.Options & rvpaoNoWrap) || prevMarker);
     int top;
     bool fromNewLine;
     if (stay) {
@@ -757,11 +753,10 @@ void TRVFormatter::FormatRectItem(int ItemNo) {
         S.Descent = h - S.Ascent;
     }
     const int left = S.X + S.LineStart + xoff;
-    di->SetData(left, top, ItemNo, fromNewLine);
-    di->SetSize(w, h);
-    di->Offs = 0;
-    di->Length = 0;
-    int index = InsertDrawItem(std::move(di));
+    TRVDrawLineInfo di(left, top, w, h, ItemNo, fromNewLine);
+    di.Offs = 0;
+    di.Length = 0;
+    int index = InsertDrawItem(di, std::move(parts));
     if (tab) {
         if (!stay) TabBounds(it->ParaNo, tabA, tabB);
         stop = St.NextTabStop(it->ParaNo, left, Sc.LeftMarginDev, tabA, tabB, dir, &Res);
@@ -813,12 +808,12 @@ void TRVFormatter::FormatFullLine(int ItemNo) {
     if (ItemNo > 0) S.Descent += ParaSpaceAfter(ItemNo - 1);
     const TParaInfo& p = St.ParaStyles()[it->ParaNo];
     S.Descent += Sc.ScaleY(p.SpaceBefore);
-    std::unique_ptr<TRVDrawLineInfo> di;
+    TRVDrawLineInfo di;
+    std::unique_ptr<TRVMultiDrawItemInfo> parts;
     if (dynamic_cast<TRVBreakItemInfo*>(it)) {
         S.Descent += Sc.ScaleY(St.ParaStyles()[0].SpaceBefore);
         const int m = Sc.ScaleY(5);
-        di = std::make_unique<TRVDrawLineInfo>(Sc.LeftMarginDev, S.Y + S.Descent, D.TextWidth, 2 * m + 1,
-                                               ItemNo, true);
+        di = TRVDrawLineInfo(Sc.LeftMarginDev, S.Y + S.Descent, D.TextWidth, 2 * m + 1, ItemNo, true);
         S.Y += m + S.Descent + 1;
         S.Descent = m;
         S.Ascent = m;
@@ -837,16 +832,15 @@ void TRVFormatter::FormatFullLine(int ItemNo) {
         else if (p.Alignment == rvaCenter)
             left += std::max(0, (availW - sz.cx) / 2);
         left += xoff;
-        di = NewItemDrawItem(it);
-        di->SetData(left, S.Y + S.Descent, ItemNo, true);
-        di->SetSize(sz.cx, sz.cy);
+        parts = NewItemParts(it);
+        di = TRVDrawLineInfo(left, S.Y + S.Descent, sz.cx, sz.cy, ItemNo, true);
         S.Y += S.Descent + sz.cy;
         S.Ascent = sz.cy;
         S.Descent = 0;
     }
-    di->Offs = 0;
-    di->Length = 0;
-    int index = InsertDrawItem(std::move(di));
+    di.Offs = 0;
+    di.Length = 0;
+    int index = InsertDrawItem(di, std::move(parts));
     if (!Shares) it->DrawItemNo = index;
     S.X = 0;
     S.NewPara = false;
@@ -897,7 +891,7 @@ void TRVFormatter::FinishLine(bool ParaEnd) {
         if (any) extra = (bottom0 - top0) * (p.LineSpacing - 100) / 100;
     }
     if (extra != 0)
-        for (int i = first; i <= last; ++i) DL[i].SpacingBelow = extra;
+        for (int i = first; i <= last; ++i) DL[i].SetSpacingBelow(extra);
     S.LastLineSpacing = extra;
     const bool justified = a == rvaJustify && !ParaEnd;
     if (!justified) {
@@ -920,7 +914,7 @@ void TRVFormatter::FinishLine(bool ParaEnd) {
             if (k > 0 && IsTextItem(di) && d.Length > 0) {
                 if (TextOf(d.ItemNo)[static_cast<size_t>(d.Offs - 1)] == u' ') {
                     int add = e / k;
-                    d.JustifyExtra = add;
+                    d.SetJustifyExtra(add);
                     d.Width += add;
                     e -= add;
                     --k;

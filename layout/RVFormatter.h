@@ -50,9 +50,10 @@ private:
     void ResolveTab();
     void SelectStyle(int StyleNo, int ItemNo);
     int LineFirst() const;
-    int InsertDrawItem(std::unique_ptr<TRVDrawLineInfo> Item);
-    // A plain record, or with ItemDrawItems the one the item makes (pictures may be split for printing).
-    std::unique_ptr<TRVDrawLineInfo> NewItemDrawItem(TCustomRVItemInfo* Item);
+    int InsertDrawItem(const TRVDrawLineInfo& Item, std::unique_ptr<TRVMultiDrawItemInfo> Parts = nullptr);
+    // With ItemDrawItems, the parts the item makes for its record when it may be split across printed
+    // pages (pictures, controls, tables); else nullptr (a plain record).
+    std::unique_ptr<TRVMultiDrawItemInfo> NewItemParts(TCustomRVItemInfo* Item);
     void LoadText(int ItemNo);
     // Display text of another item than the one being placed (lines and justification look back).
     const std::u16string& TextOf(int ItemNo);

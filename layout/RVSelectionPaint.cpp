@@ -44,14 +44,14 @@ void RVDrawTextPiece(TRVStyle& Style, TCanvas& Canvas, const std::u16string& Tex
         fillBand(X, Di.Width);
     }
     Style.ApplyColors(Canvas, StyleNo, state, false, rvcmColor);
-    Style.DrawStyledText(Text, Canvas, StyleNo, Di.JustifyExtra, X, Y, Di.Width, Di.Height, state, false, false,
+    Style.DrawStyledText(Text, Canvas, StyleNo, Di.JustifyExtra(), X, Y, Di.Width, Di.Height, state, false, false,
                          rvcmColor, Look.BiDiMode);
     if (wholeSelected || SelB <= SelA) return;
     // Partly selected: the selected characters again, selected, after the width of those before them.
     const std::u16string_view all(Text);
     const std::u16string_view before = all.substr(0, static_cast<size_t>(SelA - Di.Offs));
     const std::u16string_view part = all.substr(before.size(), static_cast<size_t>(SelB - SelA));
-    const int x = X + Canvas.TextExtent(before).cx + (before.empty() ? 0 : Di.JustifyExtra);
+    const int x = X + Canvas.TextExtent(before).cx + (before.empty() ? 0 : Di.JustifyExtra());
     const int w = Canvas.TextExtent(part).cx;
     TRVTextDrawStates selState =
         (state & ~(rvtsDrawItemStart | rvtsDrawItemEnd | rvtsItemStart | rvtsItemEnd)) | rvtsSelected;
@@ -61,7 +61,7 @@ void RVDrawTextPiece(TRVStyle& Style, TCanvas& Canvas, const std::u16string& Tex
     }
     fillBand(x, w);
     Style.ApplyColors(Canvas, StyleNo, selState, false, rvcmColor);
-    Style.DrawStyledText(part, Canvas, StyleNo, before.empty() ? Di.JustifyExtra : 0, x, Y, w, Di.Height,
+    Style.DrawStyledText(part, Canvas, StyleNo, before.empty() ? Di.JustifyExtra() : 0, x, Y, w, Di.Height,
                          selState, false, false, rvcmColor, Look.BiDiMode);
 }
 

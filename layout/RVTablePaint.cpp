@@ -451,10 +451,10 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         const TParaInfo& p = style.ParaStyles()[paraNo];
         if (p.Border.Style == rvbNone && p.Background.Color == clNone && !style.OnDrawParaBack) continue;
         TRect pr = Rect(sc.ScaleX(p.LeftIndent + std::min(0, p.FirstIndent)), d[i].Top,
-                        Doc.TextWidth - sc.ScaleX(p.RightIndent), d[i].Top + d[i].Height + d[i].SpacingBelow);
+                        Doc.TextWidth - sc.ScaleX(p.RightIndent), d[i].Top + d[i].Height + d[i].SpacingBelow());
         for (int k = i + 1;
              k < d.Count() && !(d[k].ItemNo != d[k - 1].ItemNo && Doc.IsParagraphStart(d[k].ItemNo)); ++k)
-            pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
+            pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow());
         const TRect cr = pr.Offset(X, Y);
         // Printed or zoomed, the lengths are the device's.
         const TRVResolution* devRes = P.Printing || !sc.Identity() ? &res : nullptr;
@@ -540,7 +540,7 @@ void RVPaintCellDocument(TRVTableCellFormattedData& Doc, int X, int Y, TCanvas& 
         const TRVTextDrawStates state = hovered(*item) ? rvtsHover : 0;
         style.ApplyColors(Cv, styleNo, state, P.Printing, P.ColorMode);
         if (P.Printing) style.DrawTextBack(Cv, styleNo, x, y, di.Width, di.Height, 0);
-        style.DrawStyledText(text, Cv, styleNo, di.JustifyExtra, x, y, di.Width, di.Height, state, P.Printing,
+        style.DrawStyledText(text, Cv, styleNo, di.JustifyExtra(), x, y, di.Width, di.Height, state, P.Printing,
                              P.Printing && P.Preview, P.ColorMode, dir);
         style.DrawingRVData = nullptr;
         style.DrawingItemNo = -1;

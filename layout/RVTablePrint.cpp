@@ -102,26 +102,30 @@ public:
         Sync();
     }
     bool CanStartAt(int y) const override { return RVTableCanStartAt(FTable, FRun, y); }
-    bool SplitAt(int y) override {
+    bool SplitAt(int y, TRVDrawLineInfo& Record) override {
         if (!RVTableSplitLastPart(FTable, FRun, y)) return false;
         Sync();
+        if (!PartsList.empty()) Record.Height = PartsHeight();
         return true;
     }
 
 private:
-    // The record's parts follow the table's; the record is as tall as its parts together. A last part
-    // with a page-break row inside claims more than any page, so that pagination cuts it there.
+    // The record's parts follow the table's. A last part with a page-break row inside claims more than any
+    // page, so that pagination cuts it there.
     void Sync() {
         PartsList.clear();
-        int top = 0, total = 0;
+        int top = 0;
         for (const TRVTablePrintPart& p : FRun.Parts) {
             PartsList.push_back({top, p.PartHeight, p.PartHeight});
             top += p.PartHeight;
-            total += p.PartHeight;
         }
-        if (PartsList.empty()) return;
-        Height = total;
-        if (HasForcedBreak(FRun.Parts.back(), FRun)) PartsList.back().PrintHeight = 1 << 28;
+        if (!PartsList.empty() && HasForcedBreak(FRun.Parts.back(), FRun)) PartsList.back().PrintHeight = 1 << 28;
+    }
+    // The record is as tall as its parts together.
+    int PartsHeight() const {
+        int total = 0;
+        for (const TRVTablePrintPart& p : FRun.Parts) total += p.PartHeight;
+        return total;
     }
     const TRVTableItemInfo& FTable;
     TRVTableLayoutRun& FRun;
@@ -144,12 +148,12 @@ void PaintTableHook(TRVTableItemInfo& Table, int Left, int /*Right*/, int Top, T
     RVPaintTable(Table, *run, Left, Top, Canvas, Style, p);
 }
 
-std::unique_ptr<TRVDrawLineInfo> PrintingDrawItemHook(TRVTableItemInfo& Table, TCustomRVData*,
+std::unique_ptr<TRVMultiDrawItemInfo> PrintingDrawItemHook(TRVTableItemInfo& Table, TCustomRVData*,
                                                       const TRVStyle*, const TRVDeviceRes&) {
     auto* data = dynamic_cast<TRVTableLayoutData*>(Table.LayoutState.get());
-    if (!data || !data->Print) return std::make_unique<TRVDrawLineInfo>();
+    if (!data || !data->Print) return nullptr;
     StartSplitting(Table, *data->Print);
-    if (!data->Print->Splittable) return std::make_unique<TRVDrawLineInfo>();
+    if (!data->Print->Splittable) return nullptr;
     return std::make_unique<TRVTablePrintDrawItem>(Table, *data->Print);
 }
 

@@ -615,12 +615,12 @@ void TCustomZovaVave::PaintDocument(TCanvas& Canvas, const TRect& R) {
         else
             pr.Right = LeftMargin + MaxTextWidth - sc.ScaleX(p.RightIndent);
         pr.Top = d[i].Top;
-        pr.Bottom = d[i].Top + d[i].Height + d[i].SpacingBelow;
+        pr.Bottom = d[i].Top + d[i].Height + d[i].SpacingBelow();
         for (int k = i; k < d.Count() && (k == i || !paraStartAt(k)); ++k) {
             pr.Left = std::min(pr.Left, d[k].Left);
             pr.Right = std::max(pr.Right, d[k].Left + d[k].Width);
             pr.Top = std::min(pr.Top, d[k].Top);
-            pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
+            pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow());
         }
         const TRect cr = pr.Offset(-dx, -dy);
         style.DrawParagraphBackground(Canvas, paraNo, cr, rvcmColor, zoomRes);

@@ -37,7 +37,7 @@ int TCustomZovaVave::PieceCharsLeftOf(TCustomRVFormattedData& Doc, int D, int X,
     cv->SetFont(savedFont);
     cv->SetTextCharacterExtra(savedExtra);
     cv->SetRightToLeftReading(savedRtl);
-    const int rel = X - di.Left - di.JustifyExtra;
+    const int rel = X - di.Left - di.JustifyExtra();
     const int n = static_cast<int>(ext.size());
     for (int k = 0; k < n; ++k) {
         const int left = k > 0 ? ext[static_cast<size_t>(k - 1)] : 0;
@@ -396,7 +396,7 @@ bool TCustomZovaVave::GetPosDocRect(TCustomRVData& Container, TRVSelPos Pos, TRe
             FStyle->ApplyFont(*cv, doc->GetItemStyleNo(Pos.ItemNo), FBiDiMode,
                               (FViewFlags & rvflCanUseCustomPPI) != 0);
             const size_t n = std::min(piece.size(), static_cast<size_t>(Pos.Offs - di.Offs));
-            x += cv->TextExtent(std::u16string_view(piece).substr(0, n)).cx + di.JustifyExtra;
+            x += cv->TextExtent(std::u16string_view(piece).substr(0, n)).cx + di.JustifyExtra();
             cv->SetFont(saved);
         }
     }

@@ -137,45 +137,51 @@ struct TRVDeviceRes {
 
 // A placed piece of an item (a draw item): position and size in document coordinates, the item, and for a
 // text piece its first character (1-based) and length. Formatting and printing use it.
+// A formatted long document has a record per line and item piece, hundreds of thousands of them for the
+// screen and as many again for the printer: the record is a plain value of 32 bytes (no virtual table),
+// kept by value in blocks by its list (TRVDrawLines). A record that prints in parts (a tall picture or
+// table split across pages) has its parts beside it in the list (TRVDrawLines::Parts). For the size,
+// the line-start flag shares a word with the height, and justification and line spacing are kept in 16
+// bits: up to 32,767 device pixels (54 inches at 600 dpi), larger values are cut to that.
 class TRVDrawLineInfo {
 public:
-    // A formatted document has one record per line and item piece, hundreds of thousands in a long one:
-    // records of this class come from fixed-size blocks of a shared pool (no allocator header per
-    // record, no search for a fitting free block); larger subclasses use the heap as usual.
-    static void* operator new(size_t Size);
-    static void operator delete(void* Block, size_t Size) noexcept;
-
-    TRVDrawLineInfo() = default;
-    TRVDrawLineInfo(int ALeft, int ATop, int AWidth, int AHeight, int AItemNo, bool AFromNewLine) {
+    TRVDrawLineInfo() : Height(0), FromNewLine(false) {}
+    TRVDrawLineInfo(int ALeft, int ATop, int AWidth, int AHeight, int AItemNo, bool AFromNewLine)
+        : TRVDrawLineInfo() {
         SetData(ALeft, ATop, AItemNo, AFromNewLine);
         SetSize(AWidth, AHeight);
     }
-    virtual ~TRVDrawLineInfo() = default;
-    virtual void SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine) {
+    void SetData(int ALeft, int ATop, int AItemNo, bool AFromNewLine) {
         Left = ALeft;
         Top = ATop;
         ItemNo = AItemNo;
         FromNewLine = AFromNewLine;
     }
-    virtual void SetSize(int AWidth, int AHeight) {
+    void SetSize(int AWidth, int AHeight) {
         Width = AWidth;
         Height = AHeight;
     }
-    // Parts of a record split across printed pages; 0 in the base class.
-    virtual int GetPartCount() const { return 0; }
-    virtual int GetPartHeight(int /*Part*/) const { return 0; }
-    virtual int GetPartTop(int /*Part*/) const { return 0; }
+    // Pixels justification added to Width.
+    int JustifyExtra() const { return FJustifyExtra; }
+    void SetJustifyExtra(int Value) { FJustifyExtra = Clamp16(Value); }
+    // Line spacing added below the line (same in all pieces of a line).
+    int SpacingBelow() const { return FSpacingBelow; }
+    void SetSpacingBelow(int Value) { FSpacingBelow = Clamp16(Value); }
 
-    int JustifyExtra = 0;  // pixels justification added to Width
-    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int Left = 0, Top = 0, Width = 0;
+    int Height : 31;         // never negative
+    bool FromNewLine : 1;    // the first piece of a line
     int ItemNo = -1;
     int Offs = 1;    // first character of a text piece (1-based); 0 for non-text items
     int Length = 0;  // characters of a text piece
-    int SpacingBelow = 0;  // line spacing added below the line (same in all pieces of a line)
-    bool FromNewLine = false;
-    int SpaceBefore = 0;  // extra space below the previous line
-    // Whether the record can be split across pages (multi-part records).
-    virtual bool IsMultiPart() const { return false; }
+
+private:
+    static int16_t Clamp16(int Value) {
+        return static_cast<int16_t>(Value < INT16_MIN ? INT16_MIN : Value > INT16_MAX ? INT16_MAX : Value);
+    }
+    int16_t FJustifyExtra = 0;
+    int16_t FSpacingBelow = 0;
 };
+static_assert(sizeof(TRVDrawLineInfo) == 32, "a draw item record stays 32 bytes");
 
 }  // namespace kvd

@@ -159,9 +159,9 @@ void TCustomRVItemInfo::Print(TCanvas&, int, int, int, bool, TCustomRVData*, con
 int TCustomRVItemInfo::GetImageWidth(const TRVStyle*) const { return 0; }
 int TCustomRVItemInfo::GetImageHeight(const TRVStyle*) const { return 0; }
 
-std::unique_ptr<TRVDrawLineInfo> TCustomRVItemInfo::CreatePrintingDrawItem(TCustomRVData*, const TRVStyle*,
-                                                                           const TRVDeviceRes&) {
-    return std::make_unique<TRVDrawLineInfo>();
+std::unique_ptr<TRVMultiDrawItemInfo> TCustomRVItemInfo::CreatePrintingDrawItem(TCustomRVData*, const TRVStyle*,
+                                                                                const TRVDeviceRes&) {
+    return nullptr;
 }
 
 void TCustomRVItemInfo::BeforeInserting(TCustomRVData* RVData, std::string& Text) {
@@ -359,12 +359,12 @@ void TRVRectItemInfo::GetExtraPropertyLines(std::vector<std::string>& Lines) con
     if (Spacing != 1) Lines.push_back(IntLine(rvepSpacing, Spacing));
 }
 
-std::unique_ptr<TRVDrawLineInfo> TRVRectItemInfo::CreateSplittableDrawItem(bool Splittable,
+std::unique_ptr<TRVMultiDrawItemInfo> TRVRectItemInfo::CreateSplittableDrawItem(bool Splittable,
                                                                            const TRVStyle* Style,
                                                                            const TRVDeviceRes& Device) {
     if (Splittable && GetBoolValueEx(rvbpPrintToBMP, Style) && MinHeightOnPage > 0)
         return std::make_unique<TRVMultiDrawItemInfo>(this, GetImageHeight(Style), Device);
-    return std::make_unique<TRVDrawLineInfo>();
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -491,7 +491,7 @@ void TRVControlItemInfo::OnDocWidthChange(int DocWidth, TCustomRVData*, int, boo
     FControl->SetWidth(DocWidth * PercentWidth / 100 - 2 * Spacing);
 }
 
-std::unique_ptr<TRVDrawLineInfo> TRVControlItemInfo::CreatePrintingDrawItem(TCustomRVData*,
+std::unique_ptr<TRVMultiDrawItemInfo> TRVControlItemInfo::CreatePrintingDrawItem(TCustomRVData*,
                                                                             const TRVStyle* Style,
                                                                             const TRVDeviceRes& Device) {
     return CreateSplittableDrawItem(true, Style, Device);
@@ -663,7 +663,7 @@ void TRVGraphicItemInfo::UpdatePaletteInfo(TRVPaletteAction Action, bool ForceRe
     if (Action == rvpaDoNothing || ForceRecreateCopy) ImageCopy.reset();
 }
 
-std::unique_ptr<TRVDrawLineInfo> TRVGraphicItemInfo::CreatePrintingDrawItem(TCustomRVData*,
+std::unique_ptr<TRVMultiDrawItemInfo> TRVGraphicItemInfo::CreatePrintingDrawItem(TCustomRVData*,
                                                                             const TRVStyle* Style,
                                                                             const TRVDeviceRes& Device) {
     bool ownHeight = ImageHeight == 0 || (Image && ImageHeight == Image->Height());
@@ -814,7 +814,7 @@ bool TRVMultiDrawItemInfo::CanStartAt(int y) const {
     return ys > 0 && minh <= ys && (FContentHeight - ys >= minh || FContentHeight < ys);
 }
 
-bool TRVMultiDrawItemInfo::SplitAt(int y) {
+bool TRVMultiDrawItemInfo::SplitAt(int y, TRVDrawLineInfo&) {
     if (PartsList.empty()) throw EZovaVaveError("Internal printing error");
     int minh = FItem->MinHeightOnPage;
     TRVMultiDrawItemPart& last = PartsList.back();

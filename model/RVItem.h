@@ -19,6 +19,7 @@ namespace kvd {
 class TCustomRVData;
 class TCanvas;
 class TBitmap;
+class TRVMultiDrawItemInfo;
 
 // Item kinds (negative style numbers).
 constexpr int rvikBreak = -1;
@@ -163,10 +164,11 @@ public:
     // 14, 15: borders around the content.
     virtual int GetBorderWidth() const { return 0; }
     virtual int GetBorderHeight() const { return 0; }
-    // 16: the drawing record used for printing (a multi-part record for items split across pages).
-    virtual std::unique_ptr<TRVDrawLineInfo> CreatePrintingDrawItem(TCustomRVData* RVData,
-                                                                    const TRVStyle* Style,
-                                                                    const TRVDeviceRes& Device);
+    // 16: the parts of the item's printing record when it may be split across pages; nullptr when it
+    // prints in one piece (a plain record).
+    virtual std::unique_ptr<TRVMultiDrawItemInfo> CreatePrintingDrawItem(TCustomRVData* RVData,
+                                                                         const TRVStyle* Style,
+                                                                         const TRVDeviceRes& Device);
     // 17, 18: insertion notifications (item actions rviaInserting / rviaInserted).
     virtual void BeforeInserting(TCustomRVData* RVData, std::string& Text);
     virtual void Inserted(TCustomRVData* RVData, int ItemNo);
@@ -305,7 +307,7 @@ public:
 
 protected:
     // Multi-part printing records for pictures and controls.
-    std::unique_ptr<TRVDrawLineInfo> CreateSplittableDrawItem(bool Splittable, const TRVStyle* Style,
+    std::unique_ptr<TRVMultiDrawItemInfo> CreateSplittableDrawItem(bool Splittable, const TRVStyle* Style,
                                                               const TRVDeviceRes& Device);
 };
 
@@ -348,7 +350,7 @@ public:
     void MovingToPosition(int x, int y) override;
     void OnDocWidthChange(int DocWidth, TCustomRVData* RVData, int ItemNo, bool Printing,
                           const TRVStyle* Style) override;
-    std::unique_ptr<TRVDrawLineInfo> CreatePrintingDrawItem(TCustomRVData* RVData, const TRVStyle* Style,
+    std::unique_ptr<TRVMultiDrawItemInfo> CreatePrintingDrawItem(TCustomRVData* RVData, const TRVStyle* Style,
                                                             const TRVDeviceRes& Device) override;
     void MovingToUndoList() override;
     void MovingFromUndoList() override;
@@ -398,7 +400,7 @@ public:
     bool GetExtraStrProperty(TRVExtraItemStrProperty Prop, std::string& Value) const override;
     void GetExtraPropertyLines(std::vector<std::string>& Lines) const override;
     void UpdatePaletteInfo(TRVPaletteAction Action, bool ForceRecreateCopy) override;
-    std::unique_ptr<TRVDrawLineInfo> CreatePrintingDrawItem(TCustomRVData* RVData, const TRVStyle* Style,
+    std::unique_ptr<TRVMultiDrawItemInfo> CreatePrintingDrawItem(TCustomRVData* RVData, const TRVStyle* Style,
                                                             const TRVDeviceRes& Device) override;
 
     std::unique_ptr<TRVAnimator> Animator;
@@ -511,16 +513,18 @@ struct TRVMultiDrawItemPart {
     int PrintHeight = 0;
 };
 
-// The printing record of a picture or control that may be split across pages.
-class TRVMultiDrawItemInfo : public TRVDrawLineInfo {
+// The parts of a printing record of a picture or control that may be split across pages; the record itself
+// stays a plain TRVDrawLineInfo, and its list keeps these parts beside it.
+class TRVMultiDrawItemInfo {
 public:
     TRVMultiDrawItemInfo(const TRVRectItemInfo* Item, int ContentHeight, const TRVDeviceRes& Device);
-    bool IsMultiPart() const override { return true; }
+    virtual ~TRVMultiDrawItemInfo() = default;
     // Whether the item may start on a page y device pixels above the page bottom.
     virtual bool CanStartAt(int y) const;
-    // Cuts the last part at y device pixels; false when refused. Raises EZovaVaveError
-    // "Internal printing error" when the record has no part.
-    virtual bool SplitAt(int y);
+    // Cuts the last part at y device pixels; false when refused. Record is the record the parts belong to:
+    // a record may grow when it splits (a table repeats its heading rows on every part). Raises
+    // EZovaVaveError "Internal printing error" when the record has no part.
+    virtual bool SplitAt(int y, TRVDrawLineInfo& Record);
     std::vector<TRVMultiDrawItemPart> PartsList;
 
 protected:

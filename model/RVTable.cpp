@@ -427,7 +427,7 @@ void TRVTableItemInfo::PaintFullWidth(int Left, int Right, int Top, TCanvas& Can
         paint(*this, Left, Right, Top, Canvas, State, Style, Printing, Device);
 }
 
-std::unique_ptr<TRVDrawLineInfo> TRVTableItemInfo::CreatePrintingDrawItem(TCustomRVData* RVData,
+std::unique_ptr<TRVMultiDrawItemInfo> TRVTableItemInfo::CreatePrintingDrawItem(TCustomRVData* RVData,
                                                                           const TRVStyle* Style,
                                                                           const TRVDeviceRes& Device) {
     if (auto create = RVTableLayoutHooks().CreatePrintingDrawItem)

@@ -156,7 +156,7 @@ struct TRVTableLayoutHooks {
     void (*PaintFullWidth)(TRVTableItemInfo& Table, int Left, int Right, int Top, TCanvas& Canvas,
                            TRVItemDrawStates State, const TRVStyle& Style, bool Printing,
                            const TRVDeviceRes* Device) = nullptr;
-    std::unique_ptr<TRVDrawLineInfo> (*CreatePrintingDrawItem)(TRVTableItemInfo& Table, TCustomRVData* RVData,
+    std::unique_ptr<TRVMultiDrawItemInfo> (*CreatePrintingDrawItem)(TRVTableItemInfo& Table, TCustomRVData* RVData,
                                                                const TRVStyle* Style,
                                                                const TRVDeviceRes& Device) = nullptr;
 };
@@ -218,7 +218,7 @@ public:
     bool OwnsControl(const TControl* Control) const override;
     void PaintFullWidth(int Left, int Right, int Top, TCanvas& Canvas, TRVItemDrawStates State,
                         const TRVStyle& Style, bool Printing, const TRVDeviceRes* Device) override;
-    std::unique_ptr<TRVDrawLineInfo> CreatePrintingDrawItem(TCustomRVData* RVData, const TRVStyle* Style,
+    std::unique_ptr<TRVMultiDrawItemInfo> CreatePrintingDrawItem(TCustomRVData* RVData, const TRVStyle* Style,
                                                             const TRVDeviceRes& Device) override;
 
     // Published properties.

@@ -262,7 +262,7 @@ bool TCustomMainPtblRVData::MakePages(const TCancelFlag* Cancel) {
             i = pageFirst;
             continue;
         }
-        auto* multi = D.IsMultiPart() ? dynamic_cast<TRVMultiDrawItemInfo*>(d.Get(i)) : nullptr;
+        TRVMultiDrawItemInfo* multi = d.Parts(i);
         const int spaceAfter = ParaSpaceAfterDev(i);
         if (!multi) {
             if (D.Top + D.Height + spaceAfter <= pageBottom) {
@@ -287,11 +287,11 @@ bool TCustomMainPtblRVData::MakePages(const TCancelFlag* Cancel) {
         const int avail = pageBottom - partY;
         if (pageStartsHere || (k == 0 && multi->CanStartAt(avail))) {
             const int heightBefore = D.Height;
-            if (avail > 0 && multi->SplitAt(avail)) {
+            if (avail > 0 && multi->SplitAt(avail, d[i])) {
                 // A record may grow when it splits (a table repeats its heading rows on every part): what
                 // follows it moves down by the growth.
                 if (D.Height > heightBefore)
-                    for (int j = i + 1; j < n; ++j) d.Get(j)->Top += D.Height - heightBefore;
+                    for (int j = i + 1; j < n; ++j) d[j].Top += D.Height - heightBefore;
                 const int offset = PartTop(*multi, k + 1);
                 newPage(i, D.Top + spacing + offset, static_cast<int>(k) + 2, offset);
                 continue;
@@ -448,12 +448,12 @@ void TCustomPrintableRVData::DrawRange(TCanvas& Canvas, const TDrawRange& Range,
         pr.Left = textLeft + sc.ScaleX(p.LeftIndent + std::min(0, p.FirstIndent));
         pr.Right = textRight - sc.ScaleX(p.RightIndent);
         pr.Top = d[i].Top;
-        pr.Bottom = d[i].Top + d[i].Height + d[i].SpacingBelow;
+        pr.Bottom = d[i].Top + d[i].Height + d[i].SpacingBelow();
         for (int k = i; k <= last && (k == i || !IsParaStartDrawItem(k)); ++k) {
             pr.Left = std::min(pr.Left, d[k].Left);
             pr.Right = std::max(pr.Right, d[k].Left + d[k].Width);
             pr.Top = std::min(pr.Top, d[k].Top);
-            pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow);
+            pr.Bottom = std::max(pr.Bottom, d[k].Top + d[k].Height + d[k].SpacingBelow());
         }
         const TRect cr = pr.Offset(dx, -dy);
         style->DrawParagraphBackground(Canvas, paraNo, cr, mode, &res);
@@ -470,8 +470,9 @@ void TCustomPrintableRVData::DrawRange(TCanvas& Canvas, const TDrawRange& Range,
         if (RVHas(opts, rvoShowCheckpoints) && firstOfItem(i) && item->Checkpoint)
             style->DrawCheckpointMark(Canvas, x, y, itemNo, 0, item->Checkpoint->RaiseEvent, View());
         if (item->StyleNo < 0) {
-            const bool clipTop = di.IsMultiPart() && i == first && Range.FirstPartTop;
-            const bool clipBottom = di.IsMultiPart() && i == last && Range.LastPartBottom;
+            const bool inParts = d.Parts(i) != nullptr;
+            const bool clipTop = inParts && i == first && Range.FirstPartTop;
+            const bool clipBottom = inParts && i == last && Range.LastPartBottom;
             if (clipTop || clipBottom) {
                 Canvas.SaveClip();
                 Canvas.IntersectClipRect(Rect(INT_MIN / 2, clipTop ? *Range.FirstPartTop : INT_MIN / 2,
@@ -518,7 +519,7 @@ void TCustomPrintableRVData::DrawRange(TCanvas& Canvas, const TDrawRange& Range,
         try {
             style->ApplyColors(Canvas, styleNo, 0, true, mode);
             style->DrawTextBack(Canvas, styleNo, x, y, di.Width, di.Height, 0);
-            style->DrawStyledText(text, Canvas, styleNo, di.JustifyExtra, x, y, di.Width, di.Height, 0, true,
+            style->DrawStyledText(text, Canvas, styleNo, di.JustifyExtra(), x, y, di.Width, di.Height, 0, true,
                                   Preview && PreviewCorrection, mode, viewDir);
         } catch (...) {
             style->DrawingRVData = nullptr;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Streams.h"
+
 namespace kvd {
 
 // How the next line is read and what follows it.
@@ -18,25 +20,37 @@ enum class TRVFLineMode {
     LastUnicode,     // after the last UTF-16 line of a record: U+2029 if present, then text lines
 };
 
-// Walks a buffer held elsewhere; never reads outside it. Every method that can meet damaged data answers
-// false instead of raising.
+// Walks a buffer held elsewhere, or the rest of a stream a piece at a time (so that a long document is
+// never held twice, as bytes and as items: at most one piece and the line being read are at hand); never
+// reads outside it. Every method that can meet damaged data answers false instead of raising; a stream
+// that fails to deliver its bytes raises its read error. A line returned stays valid until the next call.
 class TRVFLineReader {
 public:
     explicit TRVFLineReader(std::string_view Buffer) : FBuf(Buffer) {}
-    bool AtEnd() const { return FPos >= FBuf.size(); }
-    size_t Position() const { return FPos; }
+    // From Stream's position to its end.
+    explicit TRVFLineReader(TStream& Stream);
+    bool AtEnd() { return !Have(1); }
+    // Bytes consumed so far.
+    size_t Position() const { return FDropped + FPos; }
     TRVFLineMode Mode = TRVFLineMode::Text;
 
     // Reads one line in the current mode. False for a binary line whose count is negative or runs past the
-    // end of the buffer.
+    // end of the data.
     bool ReadLine(std::string_view& Line);
     // Steps over the terminator of the line just read, according to the mode (which the caller may have
     // changed while processing the line). False when CR LF is required and missing.
     bool SkipTerminator();
 
 private:
-    std::string_view FBuf;
+    // Whether Count bytes are at hand after the position, reading more of the stream if need be.
+    bool Have(size_t Count);
+
+    std::string_view FBuf;  // the bytes at hand
     size_t FPos = 0;
+    TStream* FStream = nullptr;
+    std::string FPiece;       // a stream's bytes at hand (FBuf views them)
+    size_t FDropped = 0;      // bytes of the stream dropped from the front of FPiece
+    uint64_t FUnread = 0;     // bytes of the stream not read yet
 };
 
 // Decodes hexadecimal text (either case). False for odd length or a character outside 0-9, A-F.

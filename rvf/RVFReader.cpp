@@ -125,7 +125,7 @@ public:
     bool Read(TStream& Stream);
 
 private:
-    bool ReadBuffer(std::string_view Buffer);
+    bool ReadLines(TRVFLineReader& Lines);
     void ProcessLine(std::string_view Line, bool Binary, TRVFLineReader& Lines);
     void ParseHeader(std::string_view Line, TRVFLineReader& Lines);
     void ReadDataLine(std::string_view Line, bool Binary, TRVFLineReader& Lines);
@@ -200,13 +200,16 @@ bool TRVFReader::Read(TStream& Stream) {
 
     bool complete = false;
     try {
-        // Step 4: the rest of the stream in one buffer.
-        const int64_t size = Stream.Size() - Stream.Position();
-        std::string buffer(static_cast<size_t>(size > 0 ? size : 0), '\0');
-        if (!buffer.empty()) Stream.ReadBuffer(buffer.data(), static_cast<int32_t>(buffer.size()));
-        complete = ReadBuffer(buffer);
+        // Step 4: the rest of the stream, line by line, read a piece at a time.
+        TRVFLineReader lines(Stream);
+        complete = ReadLines(lines);
     } catch (...) {
         complete = false;
+    }
+    // The rest of the stream counts as read also when the read stopped early.
+    try {
+        Stream.Seek(0, TSeekOrigin::soEnd);
+    } catch (...) {
     }
     try {
         AfterRead(startIndex);
@@ -220,19 +223,18 @@ bool TRVFReader::Read(TStream& Stream) {
     return complete;
 }
 
-bool TRVFReader::ReadBuffer(std::string_view Buffer) {
-    TRVFLineReader lines(Buffer);
+bool TRVFReader::ReadLines(TRVFLineReader& Lines) {
     try {
-        while (!lines.AtEnd()) {
-            const size_t before = lines.Position();
-            const bool binary = lines.Mode == TRVFLineMode::Binary;
+        while (!Lines.AtEnd()) {
+            const size_t before = Lines.Position();
+            const bool binary = Lines.Mode == TRVFLineMode::Binary;
             std::string_view line;
-            if (!lines.ReadLine(line)) return false;
-            ProcessLine(line, binary, lines);
-            if (!lines.SkipTerminator()) return false;
+            if (!Lines.ReadLine(line)) return false;
+            ProcessLine(line, binary, Lines);
+            if (!Lines.SkipTerminator()) return false;
             // A zero byte ends a text line and is no terminator: every further line would be the same
             // empty line, so the read cannot complete.
-            if (lines.Position() == before) return false;
+            if (Lines.Position() == before) return false;
         }
     } catch (const TReadFailure&) {
         return false;

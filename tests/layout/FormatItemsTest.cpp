@@ -1,8 +1,12 @@
 // Tabs, jumps, document measures, printer scaling and the draw item list.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "layout/DLines.h"
+#include "model/RVItem.h"
 #include "tests/layout/FormatTestUtil.h"
 
 namespace kvd::test {
@@ -221,20 +225,22 @@ TEST(FormatLookups, UnformattedItemRaises) {
     EXPECT_EQ(e.D().GetItemY(0), 0);
 }
 
+TRVDrawLineInfo Record(int ItemNo) {
+    TRVDrawLineInfo d;
+    d.ItemNo = ItemNo;
+    return d;
+}
+
 TEST(DrawLines, ReuseWindow) {
     TRVDrawLines l;
-    for (int i = 0; i < 5; ++i) {
-        auto d = std::make_unique<TRVDrawLineInfo>();
-        d->ItemNo = i;
-        l.Add(std::move(d));
-    }
+    for (int i = 0; i < 5; ++i) l.Add(Record(i));
     l.MarkForDelete(1, 3);
     EXPECT_EQ(l.ReuseStart, 1);
     EXPECT_EQ(l.ReuseCount, 3);
     EXPECT_EQ(l.Count(), 5);
-    auto d = std::make_unique<TRVDrawLineInfo>();
-    d->ItemNo = 10;
-    l.Insert(1, std::move(d));
+    EXPECT_EQ(l.Get(2), nullptr);
+    EXPECT_NE(l.Get(4), nullptr);
+    l.Insert(1, Record(10));
     EXPECT_EQ(l.Count(), 5);
     EXPECT_EQ(l[1].ItemNo, 10);
     EXPECT_EQ(l.ReuseStart, 2);
@@ -245,8 +251,65 @@ TEST(DrawLines, ReuseWindow) {
     l.DeleteMarked();
     EXPECT_EQ(l.Count(), 2);
     EXPECT_EQ(l[1].ItemNo, 4);
-    l.Insert(1, std::make_unique<TRVDrawLineInfo>());
+    l.Insert(1, TRVDrawLineInfo());
     EXPECT_EQ(l.Count(), 3);
+}
+
+// Justification and line spacing are kept in 16 bits: values beyond are cut to the limit, never wrapped
+// round to the other sign.
+TEST(DrawLines, JustificationAndSpacingAreCutToSixteenBits) {
+    const std::pair<int, int> cases[] = {{0, 0}, {-7, -7}, {32767, 32767}, {40000, 32767}, {-40000, -32768}};
+    for (const auto& [value, kept] : cases) {
+        TRVDrawLineInfo d(1, 2, 3, 1 << 29, 4, true);
+        d.SetJustifyExtra(value);
+        d.SetSpacingBelow(value);
+        EXPECT_EQ(d.JustifyExtra(), kept) << value;
+        EXPECT_EQ(d.SpacingBelow(), kept) << value;
+        EXPECT_EQ(d.Height, 1 << 29);
+        EXPECT_TRUE(d.FromNewLine);
+    }
+}
+
+// Records span several blocks: inserting and deleting in the middle keep every record in order, and
+// parts stay with their record.
+TEST(DrawLines, InsertAndDeleteAcrossBlocksKeepOrderAndParts) {
+    TRVDrawLines l;
+    std::vector<int> expected;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i) {
+        l.Add(Record(i));
+        expected.push_back(i);
+    }
+    auto parts = [] { return std::make_unique<TRVMultiDrawItemInfo>(nullptr, 10, TRVDeviceRes{}); };
+    l.Insert(5000, Record(-5), parts());
+    expected.insert(expected.begin() + 5000, -5);
+    TRVMultiDrawItemInfo* kept = l.Parts(5000);
+    ASSERT_NE(kept, nullptr);
+    l.Insert(5000, Record(-6));  // right before the record with parts
+    expected.insert(expected.begin() + 5000, -6);
+    const int last = -1;  // the list's end at the time
+    for (int at : {0, 4095, 4096, 8191, 8192, last}) {
+        if (at == last) at = l.Count();
+        l.Insert(at, Record(-at - 100));
+        expected.insert(expected.begin() + at, -at - 100);
+    }
+    for (int at : {3, 4100, last, 0}) {
+        if (at == last) at = l.Count() - 1;
+        l.Delete(at);
+        expected.erase(expected.begin() + at);
+    }
+    const int partsAt = static_cast<int>(std::find(expected.begin(), expected.end(), -5) - expected.begin());
+    l.MarkForDelete(6000, 9000);
+    l.DeleteMarked();
+    expected.erase(expected.begin() + 6000, expected.begin() + 9001);
+    ASSERT_EQ(l.Count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < l.Count(); ++i) ASSERT_EQ(l[i].ItemNo, expected[static_cast<size_t>(i)]) << i;
+    for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Parts(i) != nullptr, i == partsAt) << i;
+    EXPECT_EQ(l.Parts(partsAt), kept);
+    EXPECT_EQ(l.Parts(partsAt + 1), nullptr);
+    // A freed record loses its parts.
+    l.Delete(partsAt);
+    for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Parts(i), nullptr) << i;
 }
 
 }  // namespace

@@ -92,14 +92,14 @@ TEST(FormatLines, JustifiedLinesFillTheTextWidth) {
     // the lone space that would end the line is dropped.
     ASSERT_EQ(e.Count(), 7);
     EXPECT_EQ(e.DText(3), " dd");
-    EXPECT_EQ(e.DI(0).JustifyExtra, 0);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(e.DI(i).JustifyExtra, 4) << i;
+    EXPECT_EQ(e.DI(0).JustifyExtra(), 0);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(e.DI(i).JustifyExtra(), 4) << i;
     EXPECT_EQ(e.DI(3).Left + e.DI(3).Width, 100);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(e.DI(i).Left, e.DI(i - 1).Left + e.DI(i - 1).Width);
     // The last line keeps its natural widths.
     EXPECT_TRUE(e.DI(4).FromNewLine);
     EXPECT_EQ(e.DText(4), "ee");
-    EXPECT_EQ(e.DI(6).JustifyExtra, 0);
+    EXPECT_EQ(e.DI(6).JustifyExtra(), 0);
     EXPECT_EQ(e.DI(6).Left + e.DI(6).Width, 64);
 }
 
@@ -110,9 +110,9 @@ TEST(FormatLines, JustifiedRemainderGoesToTheLastPieces) {
     e.Text("aa bb cc dd ee");
     e.Format();
     // Line 1 is "aa bb cc dd" (88 px): 2 px over three pieces -> 0, 1, 1.
-    EXPECT_EQ(e.DI(1).JustifyExtra, 0);
-    EXPECT_EQ(e.DI(2).JustifyExtra, 1);
-    EXPECT_EQ(e.DI(3).JustifyExtra, 1);
+    EXPECT_EQ(e.DI(1).JustifyExtra(), 0);
+    EXPECT_EQ(e.DI(2).JustifyExtra(), 1);
+    EXPECT_EQ(e.DI(3).JustifyExtra(), 1);
     EXPECT_EQ(e.DI(3).Left + e.DI(3).Width, 90);
 }
 
@@ -145,7 +145,7 @@ TEST(FormatLines, BreakAfterJustifiedLineWithNewLineItemIsLeftAligned) {
     e.D().GetItem(1)->SetBR(true);
     e.Format();
     ASSERT_EQ(e.Count(), 3);
-    EXPECT_EQ(e.DI(1).JustifyExtra, 0);
+    EXPECT_EQ(e.DI(1).JustifyExtra(), 0);
     EXPECT_EQ(e.DI(1).Left, 16);
     EXPECT_TRUE(e.DI(2).FromNewLine);
 }
@@ -176,9 +176,9 @@ TEST_P(FormatLineSpacing, SecondLineMovesBySpacing) {
     e.Text("aaaa bbbb cccc");
     e.Format();
     ASSERT_EQ(e.Count(), 2);
-    EXPECT_EQ(e.DI(0).SpacingBelow, GetParam().Below);
+    EXPECT_EQ(e.DI(0).SpacingBelow(), GetParam().Below);
     EXPECT_EQ(e.DI(1).Top, 13 + GetParam().Below);
-    EXPECT_EQ(e.D().DocumentHeight, 26 + GetParam().Below + e.DI(1).SpacingBelow);
+    EXPECT_EQ(e.D().DocumentHeight, 26 + GetParam().Below + e.DI(1).SpacingBelow());
 }
 INSTANTIATE_TEST_SUITE_P(Cases, FormatLineSpacing,
                          ::testing::Values(SpacingCase{rvlsPercent, 100, 0}, SpacingCase{rvlsPercent, 150, 6},

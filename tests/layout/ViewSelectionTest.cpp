@@ -20,7 +20,7 @@ TEST(HitTest, BisectionFindsTheSameDrawItemAsAScanEverywhere) {
     // Three lines of different heights, pieces with gaps, and a line whose pieces have different tops.
     TRVDrawLines d;
     auto add = [&](int L, int T, int W, int H, bool NewLine) {
-        d.Add(std::make_unique<TRVDrawLineInfo>(L, T, W, H, d.Count(), NewLine));
+        d.Add(TRVDrawLineInfo(L, T, W, H, d.Count(), NewLine));
     };
     add(5, 5, 40, 13, true);
     add(50, 5, 30, 13, false);

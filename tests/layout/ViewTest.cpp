@@ -204,14 +204,17 @@ TEST_F(ViewTest, FormatInvalidatesOnlyWithFormatInvalidate) {
 
 TEST_F(ViewTest, ResizingKeepsTheLayoutWhenTheWidthsStay) {
     Fill(30);
-    const TRVDrawLineInfo* first = Lines().Get(0);
+    // A mark in the first record stays as long as no layout pass makes the records again.
+    const int width = Lines()[0].Width;
+    View.RVData().DrawItems()[0].Width = -12345;
     Peer.Client = {300, 150};
     View.WindowResized();
-    EXPECT_EQ(Lines().Get(0), first);  // same draw items: no layout pass
+    EXPECT_EQ(Lines()[0].Width, -12345);  // same draw items: no layout pass
     EXPECT_EQ(View.VPage(), 15);
     Peer.Client = {200, 150};
     View.WindowResized();
-    EXPECT_NE(Lines().Get(0), first);
+    EXPECT_NE(Lines()[0].Width, -12345);
+    EXPECT_LE(Lines()[0].Width, width);
 }
 
 TEST_F(ViewTest, VAlignMovesAShortDocumentDown) {

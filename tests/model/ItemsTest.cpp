@@ -385,21 +385,20 @@ TEST(Defaults, NewItems) {
 TEST(MultiPart, PicturesWithMinHeightGetSplittableRecords) {
     TRVDeviceRes printer{96, 192};
     TRVGraphicItemInfo pic(nullptr, Bitmap(10, 300), 0);
-    EXPECT_FALSE(pic.CreatePrintingDrawItem(nullptr, nullptr, printer)->IsMultiPart());
+    EXPECT_EQ(pic.CreatePrintingDrawItem(nullptr, nullptr, printer), nullptr);
     pic.MinHeightOnPage = 50;
-    auto rec = pic.CreatePrintingDrawItem(nullptr, nullptr, printer);
-    ASSERT_TRUE(rec->IsMultiPart());
-    auto* multi = static_cast<TRVMultiDrawItemInfo*>(rec.get());
+    auto multi = pic.CreatePrintingDrawItem(nullptr, nullptr, printer);
+    ASSERT_NE(multi, nullptr);
     ASSERT_EQ(multi->PartsList.size(), 1u);
     EXPECT_EQ(multi->PartsList[0].Height, 300);
     EXPECT_EQ(multi->PartsList[0].PrintHeight, 600);
     pic.ImageHeight = 100;  // stretched pictures are never split
-    EXPECT_FALSE(pic.CreatePrintingDrawItem(nullptr, nullptr, printer)->IsMultiPart());
+    EXPECT_EQ(pic.CreatePrintingDrawItem(nullptr, nullptr, printer), nullptr);
     pic.ImageHeight = 300;
-    EXPECT_TRUE(pic.CreatePrintingDrawItem(nullptr, nullptr, printer)->IsMultiPart());
+    EXPECT_NE(pic.CreatePrintingDrawItem(nullptr, nullptr, printer), nullptr);
     TRVGraphicItemInfo meta(nullptr, std::make_unique<TTestGraphic>("TMetafile", 5, 300, false), 0);
     meta.MinHeightOnPage = 50;
-    EXPECT_FALSE(meta.CreatePrintingDrawItem(nullptr, nullptr, printer)->IsMultiPart());
+    EXPECT_EQ(meta.CreatePrintingDrawItem(nullptr, nullptr, printer), nullptr);
 }
 
 TEST(MultiPart, StartAndSplitRules) {
@@ -407,30 +406,32 @@ TEST(MultiPart, StartAndSplitRules) {
     TRVGraphicItemInfo pic(nullptr, Bitmap(10, 300), 0);
     pic.MinHeightOnPage = 50;
     TRVMultiDrawItemInfo rec(&pic, 300, printer);
+    TRVDrawLineInfo record(0, 0, 10, 600, 0, true);
     EXPECT_FALSE(rec.CanStartAt(0));
     EXPECT_FALSE(rec.CanStartAt(98));   // 49 screen pixels < MinHeightOnPage
     EXPECT_TRUE(rec.CanStartAt(100));   // 50
     EXPECT_FALSE(rec.CanStartAt(520));  // 260: 40 left over is too short
     EXPECT_TRUE(rec.CanStartAt(700));   // 350: the whole picture fits
 
-    EXPECT_FALSE(rec.SplitAt(80));   // first piece too short
-    EXPECT_FALSE(rec.SplitAt(520));  // second piece too short
-    EXPECT_TRUE(rec.SplitAt(200));   // 100 screen pixels
+    EXPECT_FALSE(rec.SplitAt(80, record));   // first piece too short
+    EXPECT_FALSE(rec.SplitAt(520, record));  // second piece too short
+    EXPECT_TRUE(rec.SplitAt(200, record));   // 100 screen pixels
     ASSERT_EQ(rec.PartsList.size(), 2u);
     EXPECT_EQ(rec.PartsList[0].Height, 100);
     EXPECT_EQ(rec.PartsList[0].PrintHeight, 200);
     EXPECT_EQ(rec.PartsList[1].Top, 100);
     EXPECT_EQ(rec.PartsList[1].Height, 200);
     EXPECT_EQ(rec.PartsList[1].PrintHeight, 400);
-    EXPECT_TRUE(rec.SplitAt(200));
+    EXPECT_TRUE(rec.SplitAt(200, record));
     EXPECT_EQ(rec.PartsList[2].Top, 200);
-    EXPECT_FALSE(rec.SplitAt(120));  // 60 + 40: the second piece would be too short
-    EXPECT_TRUE(rec.SplitAt(100));   // 50 + 50
-    EXPECT_FALSE(rec.SplitAt(40));   // the last part (50) is not taller than MinHeightOnPage
+    EXPECT_FALSE(rec.SplitAt(120, record));  // 60 + 40: the second piece would be too short
+    EXPECT_TRUE(rec.SplitAt(100, record));   // 50 + 50
+    EXPECT_FALSE(rec.SplitAt(40, record));   // the last part (50) is not taller than MinHeightOnPage
+    EXPECT_EQ(record.Height, 600);           // a picture keeps its record's height
 
     rec.PartsList.clear();
     try {
-        rec.SplitAt(100);
+        rec.SplitAt(100, record);
         FAIL();
     } catch (const EZovaVaveError& e) {
         EXPECT_STREQ(e.what(), "Internal printing error");

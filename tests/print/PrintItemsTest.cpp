@@ -25,7 +25,7 @@ TEST(PrintSplitPicture, PartsContinueOnTheFollowingPages) {
     const int pages = e.Paginate();
     const TRVDrawLines& d = e.Print.rv().RVData().DrawItems();
     ASSERT_EQ(d.Count(), 7);
-    ASSERT_TRUE(d[5].IsMultiPart());
+    ASSERT_NE(d.Parts(5), nullptr);
     ASSERT_EQ(pages, 3);
     EXPECT_EQ(e.Starts(), (std::vector<int>{0, 5, 5}));
     EXPECT_EQ(e.Page(2).StartPart, 2);

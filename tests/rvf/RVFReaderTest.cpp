@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Graphics.h"
 #include "tests/platform/GraphicsTestImages.h"
@@ -681,6 +682,77 @@ TEST(RVFLinesTest, TextLineTerminators) {
     }
     // "d" then CR (skipped), then CR LF is an empty line of its own.
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", ""}));
+}
+
+// Reads every line the way the document reader steers the modes: a text line starting "bin" is followed by a
+// binary line, one starting "uni" by one UTF-16 line.
+std::vector<std::string> ReadEveryLine(TRVFLineReader& R) {
+    std::vector<std::string> out;
+    while (!R.AtEnd()) {
+        std::string_view l;
+        if (!R.ReadLine(l)) {
+            out.push_back("<no line>");
+            break;
+        }
+        out.emplace_back(l);
+        if (R.Mode == TRVFLineMode::Text && l.substr(0, 3) == "bin") R.Mode = TRVFLineMode::BinaryFollows;
+        if (R.Mode == TRVFLineMode::Text && l.substr(0, 3) == "uni") R.Mode = TRVFLineMode::UnicodeFollows;
+        if (R.Mode == TRVFLineMode::Unicode) R.Mode = TRVFLineMode::LastUnicode;
+        if (!R.SkipTerminator()) {
+            out.push_back("<no terminator>");
+            break;
+        }
+    }
+    return out;
+}
+
+std::string BinaryLine(const std::string& Bytes) {
+    const uint32_t n = static_cast<uint32_t>(Bytes.size());
+    return std::string(reinterpret_cast<const char*>(&n), 4) + Bytes;
+}
+
+// A stream is read a piece (256 KiB) at a time: whatever line or terminator a piece ends in, the lines are
+// those of the whole buffer.
+TEST(RVFLinesTest, StreamPiecesGiveTheLinesOfTheWholeBuffer) {
+    const std::string utf16 = "h\0\xe9\0l\0l\0o\0"s;
+    const std::string tail = "bin\r\n" + BinaryLine("\r\n\0 binary bytes") + "uni\r\n" + utf16 +
+                             "\x29\x20"s + "next\r\r\n" + "last\n";
+    const std::string longBinary = "bin\r\n" + BinaryLine(std::string(300000, 'b')) + "after\r\n";
+    const std::string longText = std::string(600000, 't') + "\r\nend";
+    const std::string unicodeAtEnd = "uni\r\n" + utf16 + "\x01"s;  // a lone byte after the last unit
+    constexpr size_t kPiece = 256 * 1024;
+    std::vector<std::string> documents = {longBinary, longText, unicodeAtEnd};
+    // The end of the first piece falls on each byte of the tail in turn.
+    for (size_t k = 0; k <= tail.size(); ++k) documents.push_back(std::string(kPiece - k - 2, 'x') + "\r\n" + tail);
+    documents.push_back(std::string(kPiece - 3, 'x') + "\r\n" + unicodeAtEnd);
+    for (size_t i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(i);
+        TRVFLineReader whole(documents[i]);
+        const std::vector<std::string> expected = ReadEveryLine(whole);
+        TMemoryStream stream(documents[i]);
+        TRVFLineReader pieces(stream);
+        EXPECT_EQ(ReadEveryLine(pieces), expected);
+        EXPECT_EQ(pieces.Position(), whole.Position());
+    }
+}
+
+// A binary count beyond the end fails the line without reading on; a stream that cannot deliver the bytes
+// its size promises raises its read error (a damaged container), instead of ending like a whole document.
+TEST(RVFLinesTest, StreamDataMissingFailsTheRead) {
+    const std::string document = "bin\r\n" + BinaryLine("abc");
+    std::string bogus = document;
+    bogus[8] = '\x7f';  // the count's high byte: about 2 GiB
+    TMemoryStream bogusStream(bogus);
+    TRVFLineReader bogusLines(bogusStream);
+    EXPECT_EQ(ReadEveryLine(bogusLines), (std::vector<std::string>{"bin", "<no line>"}));
+
+    class TShortStream : public TReadOnlyMemoryStream {
+    public:
+        using TReadOnlyMemoryStream::TReadOnlyMemoryStream;
+        int64_t GetSize() override { return TReadOnlyMemoryStream::GetSize() + 10; }
+    } shortStream(document.data(), document.size());
+    TRVFLineReader shortLines(shortStream);
+    EXPECT_THROW(ReadEveryLine(shortLines), EReadError);
 }
 
 }  // namespace
