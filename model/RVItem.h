@@ -106,11 +106,6 @@ constexpr TRVItemDrawStates rvidsControlFocused = 8;
 
 enum TRVPaletteAction { rvpaDoNothing, rvpaAssignPalette, rvpaCreateCopies, rvpaCreateCopiesEx };
 
-// Spelling marks of editors; the viewer keeps none.
-struct TRVWordMarks {
-    std::vector<std::pair<int, int>> Marks;  // first character, length
-};
-
 class TCustomRVItemInfo : public TPersistent {
 public:
     explicit TCustomRVItemInfo(TCustomRVData* RVData = nullptr);
@@ -138,7 +133,6 @@ public:
 
     const std::string& Hint() const;
     void SetHint(std::string_view Value);
-    TRVWordMarks* WordMarks() const { return FWordMarks.get(); }
 
     // 1, 2: the associated text style number.
     virtual int GetAssociatedTextStyleNo() const { return -1; }
@@ -223,7 +217,6 @@ public:
     TRVTag Tag;
 
 protected:
-    std::unique_ptr<TRVWordMarks> FWordMarks;
     std::unique_ptr<std::string> FHint;  // nil when empty: most items have no hint
 };
 
@@ -236,6 +229,8 @@ public:
     bool GetBoolValueEx(int Prop, const TRVStyle* Style) const override;
     void GetExtraPropertyLines(std::vector<std::string>&) const override {}
 };
+// A long document has a text item per paragraph or more: the record fits a 64-byte heap block.
+static_assert(sizeof(TRVTextItemInfo) <= 56, "a text item record stays within 56 bytes");
 
 class TRVNonTextItemInfo : public TCustomRVItemInfo {
 public:
