@@ -1,11 +1,13 @@
 // Printing a 20,000-paragraph document to PDF, side by side: `kvdtool render DOC OUT.pdf` against Qt's own
 // rich-text printing of the same text (QTextDocument::print on a QPrinter in PDF format) with the same page
 // (A4, 600 dpi), margins (20, 25, 20, 20 mm: kvdtool's defaults) and font (Arial 10 pt, the main window's
-// text style 0); Qt's side also numbers its pages. Each side runs as its own process, started afresh for every repetition; the figures are
-// the best of the repetitions, in CPU time (user + system, less exposed to other work on the machine) and
+// text style 0); Qt's side also numbers its pages. Each side runs as its own process, started afresh for
+// every repetition, the two sides in turns so that both meet the same load from other work on the machine;
+// the figures are the best of the repetitions, in CPU time (user + system, less exposed to that load) and
 // wall time, and their ratio (ours / Qt's: below 1 is faster).
 //
-// bench_pdf [--paragraphs N] [--repeat R]
+// bench_pdf [--paragraphs N] [--repeat R] [--kvdtool PATH]   (PATH: another build's kvdtool, to compare
+// builds)
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -107,20 +109,18 @@ TRun RunChild(const std::vector<std::string>& Args) {
     return run;
 }
 
-TRun Best(const std::vector<std::string>& Args, int Repeat, const std::string& Pdf) {
-    TRun best;
-    for (int r = 0; r < Repeat; ++r) {
-        std::filesystem::remove(Pdf);
-        TRun run = RunChild(Args);
-        if (!run.Ok || !std::filesystem::exists(Pdf)) {
-            std::fprintf(stderr, "bench_pdf: %s failed\n", Args[0].c_str());
-            return {};
-        }
-        if (!best.Ok || run.Cpu < best.Cpu) best.Cpu = run.Cpu;
-        if (!best.Ok || run.Wall < best.Wall) best.Wall = run.Wall;
-        best.Ok = true;
+// One more run of Args (writing Pdf) into Best; false when it failed.
+bool RunInto(TRun& Best, const std::vector<std::string>& Args, const std::string& Pdf) {
+    std::filesystem::remove(Pdf);
+    const TRun run = RunChild(Args);
+    if (!run.Ok || !std::filesystem::exists(Pdf)) {
+        std::fprintf(stderr, "bench_pdf: %s failed\n", Args[0].c_str());
+        return false;
     }
-    return best;
+    if (!Best.Ok || run.Cpu < Best.Cpu) Best.Cpu = run.Cpu;
+    if (!Best.Ok || run.Wall < Best.Wall) Best.Wall = run.Wall;
+    Best.Ok = true;
+    return true;
 }
 
 int PdfPages(const std::string& Pdf) {
@@ -139,11 +139,16 @@ int PdfPages(const std::string& Pdf) {
 
 int main(int argc, char** argv) {
     int paragraphs = 20000, repeat = 3;
+    std::string tool = KVD_TOOL_PATH;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--qt-print" && i + 2 < argc) return QtPrint(std::atoi(argv[i + 1]), argv[i + 2]);
-        if (a == "--paragraphs" && i + 1 < argc) paragraphs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+        if (a == "--paragraphs" && i + 1 < argc)
+            paragraphs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--repeat" && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--kvdtool" && i + 1 < argc)
+            tool = argv[++i];
     }
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("kvd_bench_pdf_" + std::to_string(getpid()));
@@ -152,12 +157,17 @@ int main(int argc, char** argv) {
                       theirs = (dir / "qt.pdf").string();
     WriteDocument(doc, paragraphs);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const TRun k = Best({KVD_TOOL_PATH, "render", doc, ours}, repeat, ours);
-    const TRun q = Best({self, "--qt-print", std::to_string(paragraphs), theirs}, repeat, theirs);
+    TRun k, q;
+    for (int r = 0; r < repeat; ++r)
+        if (!RunInto(k, {tool, "render", doc, ours}, ours) ||
+            !RunInto(q, {self, "--qt-print", std::to_string(paragraphs), theirs}, theirs)) {
+            k.Ok = q.Ok = false;
+            break;
+        }
     const int kPages = k.Ok ? PdfPages(ours) : -1, qPages = q.Ok ? PdfPages(theirs) : -1;
     std::filesystem::remove_all(dir);
     if (!k.Ok || !q.Ok) return 1;
-    std::printf("%d paragraphs to PDF, best of %d:\n", paragraphs, repeat);
+    std::printf("%d paragraphs to PDF, best of %d in turns:\n", paragraphs, repeat);
     std::printf("  kvdtool render:       %.2f s CPU, %.2f s wall, %d pages\n", k.Cpu, k.Wall, kPages);
     std::printf("  QTextDocument::print: %.2f s CPU, %.2f s wall, %d pages\n", q.Cpu, q.Wall, qPages);
     std::printf("  ours / Qt's: %.2fx CPU, %.2fx wall\n", k.Cpu / q.Cpu, k.Wall / q.Wall);

@@ -1,5 +1,6 @@
 #include "platform/qt/QtCanvas.h"
 
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include "platform/Classes.h"
 #include "platform/MulDiv.h"
 #include "platform/qt/QtMetafile.h"
+#include "platform/qt/QtPdfText.h"
 
 namespace kvd::qt {
 
@@ -109,6 +111,7 @@ TQtCanvas::TQtCanvas(QPaintDevice* Device) : FOwnedPainter(std::make_unique<QPai
 }
 
 TQtCanvas::~TQtCanvas() {
+    LeaveTextScale();
     if (FOwnedPainter)
         EndPaint();
     else
@@ -116,6 +119,7 @@ TQtCanvas::~TQtCanvas() {
 }
 
 void TQtCanvas::EndPaint() {
+    LeaveTextScale();
     if (FOwnedPainter && FOwnedPainter->isActive()) FOwnedPainter->end();
 }
 
@@ -148,6 +152,8 @@ constexpr size_t kMaxRealizedFonts = 8;
 constexpr int32_t kUnknownAdvance = INT32_MIN;
 constexpr int32_t kNeedsShaping = INT32_MIN + 1;
 
+}  // namespace
+
 // Code units that Qt lays out without shaping (the font asks for no shaping where the script does not
 // need it) and that stand for one glyph each: their widths add up. Controls, tabs, soft hyphens, combining
 // marks, format characters, surrogates and the complex scripts are left to the text layout.
@@ -168,7 +174,8 @@ bool NeedsNoShaping(char16_t c) {
     return c == 0x2060 || c == 0x2122;
 }
 
-}  // namespace
+TQtCanvas::TRealizedFont::TRealizedFont() = default;
+TQtCanvas::TRealizedFont::~TRealizedFont() = default;
 
 int32_t TQtCanvas::TRealizedFont::Advance(char16_t C) {
     if (AdvancePages.empty()) AdvancePages.resize(256);
@@ -358,17 +365,73 @@ bool TQtCanvas::OutlineMetrics(TOutlineMetric& Out) {
 
 void TQtCanvas::FillCell(int X, int Y, int Width) {
     if (FBrush.Style == bsClear || FBrush.Color == clNone || Width <= 0) return;
+    LeaveTextScale();
     TRealizedFont& rf = Realize();
     FPainter->fillRect(QRect(X, Y, Width, rf.CellHeight), ToQColor(FBrush.Color));
+}
+
+void TQtCanvas::EnterTextScale(qreal Scale) {
+    if (FTextScale == Scale) return;
+    LeaveTextScale();
+    FTextSavedTransform = FPainter->worldTransform();
+    FPainter->setWorldTransform(QTransform::fromScale(Scale, Scale) * FTextSavedTransform);
+    FTextScale = Scale;
+}
+
+void TQtCanvas::LeaveTextScale() const {
+    if (FTextScale == 0) return;
+    FPainter->setWorldTransform(FTextSavedTransform);
+    FTextScale = 0;
+}
+
+bool TQtCanvas::DrawPdfGlyphs(TRealizedFont& Font, int X, int Baseline, std::u16string_view Text) {
+    if (!Font.PdfTextTried) {
+        Font.PdfTextTried = true;
+        auto pdf = std::make_unique<TPdfTextFont>(Font.Font);
+        if (pdf->Usable()) Font.PdfText = std::move(pdf);
+    }
+    // Positions in 1/64 pixel stay well inside Qt's fixed-point range.
+    constexpr int kMaxCoordinate = 1 << 20;
+    if (!Font.PdfText || Font.CharExtra != 0 || std::abs(X) > kMaxCoordinate ||
+        std::abs(Baseline) > kMaxCoordinate)
+        return false;
+    TPdfTextFont& pdf = *Font.PdfText;
+    FGlyphs.clear();
+    FGlyphPositions.clear();
+    const qreal y = qreal(Baseline) * 64;
+    int64_t x = int64_t(X) * 64;
+    const size_t n = Text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = Text[i];
+        const quint32 glyph = pdf.Glyph(c);
+        const int32_t advance = glyph ? Font.Advance(c) : kNeedsShaping;
+        if (advance == kNeedsShaping || advance < 0) return false;
+        FGlyphs.push_back(glyph);
+        FGlyphPositions.emplace_back(qreal(x), y);
+        x += advance;
+    }
+    if (FGlyphs.empty()) return true;
+    EnterTextScale(TPdfTextFont::kScale);
+    QGlyphRun run;
+    run.setRawFont(pdf.RunFont());
+    run.setRawData(FGlyphs.data(), FGlyphPositions.data(), static_cast<int>(FGlyphs.size()));
+    FPainter->drawGlyphRun(QPointF(0, 0), run);
+    return true;
 }
 
 void TQtCanvas::DrawRun(int X, int Y, std::u16string_view Text, bool Rtl, const int* Dx) {
     if (Text.empty()) return;
     TRealizedFont& rf = Realize();
+    const int baseline = Y + rf.Metrics->ascent();
+    if (!Dx && !Rtl && FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Pdf) {
+        // The pen carries the colour; setPen leaves the page alone when it does not change.
+        FPainter->setPen(FFont.Color == clNone ? QPen(Qt::NoPen) : QPen(ToQColor(FFont.Color)));
+        if (DrawPdfGlyphs(rf, X, baseline, Text)) return;
+    }
+    LeaveTextScale();
     FPainter->setFont(rf.Font);
     FPainter->setPen(FFont.Color == clNone ? QPen(Qt::NoPen) : QPen(ToQColor(FFont.Color)));
     FPainter->setLayoutDirection(Rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    const qreal baseline = Y + rf.Metrics->ascent();
     QString s = ToQString(Text);
     if (!Dx) {
         FPainter->drawText(QPointF(X, baseline), s);
@@ -402,10 +465,13 @@ void TQtCanvas::TextOut(int X, int Y, std::u16string_view Text) {
 void TQtCanvas::ExtTextOut(int X, int Y, unsigned Options, const TRect* Rect, std::u16string_view Text,
                            const int* Dx) {
     bool clipped = (Options & etoClipped) && Rect;
-    if ((Options & etoOpaque) && Rect && FBrush.Color != clNone && !Rect->IsEmpty())
+    if ((Options & etoOpaque) && Rect && FBrush.Color != clNone && !Rect->IsEmpty()) {
+        LeaveTextScale();
         FPainter->fillRect(QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()),
                            ToQColor(FBrush.Color));
+    }
     if (clipped) {
+        LeaveTextScale();
         FPainter->save();
         FPainter->setClipRect(QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()),
                               FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -420,7 +486,11 @@ void TQtCanvas::ExtTextOut(int X, int Y, unsigned Options, const TRect* Rect, st
     }
     DrawRun(X, Y, Text, (Options & etoRtlReading) || FRtlReading, Dx);
     FPainter->setLayoutDirection(Qt::LeftToRight);
-    if (clipped) FPainter->restore();
+    if (clipped) {
+        // The saved state has the canvas's transformation: the text scale must not outlive the restore.
+        LeaveTextScale();
+        FPainter->restore();
+    }
 }
 
 // --- Shapes -----------------------------------------------------------------------------------------
@@ -485,6 +555,7 @@ void TQtCanvas::UsePen(bool Fill) {
 }
 
 void TQtCanvas::LineTo(int X, int Y) {
+    LeaveTextScale();
     TPoint from = FPenPos;
     FPenPos = {X, Y};
     QPen pen = MakePen();
@@ -507,6 +578,7 @@ void TQtCanvas::LineTo(int X, int Y) {
 }
 
 void TQtCanvas::Rectangle(const TRect& R) {
+    LeaveTextScale();
     if (R.IsEmpty()) return;
     QPen pen = MakePen();
     QBrush brush = MakeBrush();
@@ -533,6 +605,7 @@ void TQtCanvas::Rectangle(const TRect& R) {
 }
 
 void TQtCanvas::Ellipse(const TRect& R) {
+    LeaveTextScale();
     if (R.IsEmpty()) return;
     UsePen(true);
     int inset = FPen.Style == psInsideFrame ? (std::max(1, FPen.Width) - 1) / 2 : 0;
@@ -541,6 +614,7 @@ void TQtCanvas::Ellipse(const TRect& R) {
 }
 
 void TQtCanvas::Polygon(const std::vector<TPoint>& Points) {
+    LeaveTextScale();
     if (Points.empty()) return;
     UsePen(true);
     QPolygon poly;
@@ -549,6 +623,7 @@ void TQtCanvas::Polygon(const std::vector<TPoint>& Points) {
 }
 
 void TQtCanvas::Polyline(const std::vector<TPoint>& Points) {
+    LeaveTextScale();
     if (Points.size() < 2) return;
     UsePen(false);
     QPolygon poly;
@@ -557,12 +632,14 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& Points) {
 }
 
 void TQtCanvas::FillRect(const TRect& R) {
+    LeaveTextScale();
     QBrush brush = MakeBrush();
     if (R.IsEmpty() || brush.style() == Qt::NoBrush) return;
     FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), brush);
 }
 
 void TQtCanvas::FrameRect(const TRect& R) {
+    LeaveTextScale();
     if (R.IsEmpty() || FBrush.Style == bsClear || FBrush.Color == clNone) return;
     QColor c = ToQColor(FBrush.Color);
     FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), 1), c);
@@ -572,6 +649,7 @@ void TQtCanvas::FrameRect(const TRect& R) {
 }
 
 void TQtCanvas::DrawFocusRect(const TRect& R) {
+    LeaveTextScale();
     if (R.Width() < 2 || R.Height() < 2) return;
     FPainter->save();
     QPen pen;
@@ -621,16 +699,19 @@ QImage WrapRaster(const TRasterImage& Image) {
 }  // namespace
 
 void TQtCanvas::DrawRaster(int X, int Y, const TRasterImage& Image) {
+    LeaveTextScale();
     if (Image.Empty()) return;
     FPainter->drawImage(QPoint(X, Y), WrapRaster(Image));
 }
 
 void TQtCanvas::StretchDrawRaster(const TRect& R, const TRasterImage& Image) {
+    LeaveTextScale();
     if (Image.Empty() || R.IsEmpty()) return;
     FPainter->drawImage(QRect(R.Left, R.Top, R.Width(), R.Height()), WrapRaster(Image));
 }
 
 void TQtCanvas::TileRaster(const TRect& R, const TRasterImage& Image, TPoint Origin, TSize TileSize) {
+    LeaveTextScale();
     if (R.IsEmpty() || Image.Empty() || TileSize.cx <= 0 || TileSize.cy <= 0) return;
     QBrush texture(ToQImage(Image));
     QTransform t;
@@ -643,6 +724,7 @@ void TQtCanvas::TileRaster(const TRect& R, const TRasterImage& Image, TPoint Ori
 // --- Clipping and mapping ---------------------------------------------------------------------------
 
 TRect TQtCanvas::ClipRect() const {
+    LeaveTextScale();
     TSize ds = DeviceSize();
     QRect device(0, 0, ds.cx, ds.cy);
     if (FUpdateRect)
@@ -654,17 +736,23 @@ TRect TQtCanvas::ClipRect() const {
 }
 
 void TQtCanvas::IntersectClipRect(const TRect& R) {
+    LeaveTextScale();
     FPainter->setClipRect(QRect(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height())),
                           FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
-void TQtCanvas::ResetClip() { FPainter->setClipping(false); }
+void TQtCanvas::ResetClip() {
+    LeaveTextScale();
+    FPainter->setClipping(false);
+}
 
 void TQtCanvas::SaveClip() {
+    LeaveTextScale();
     FClipStack.push_back({FPainter->hasClipping(), FPainter->clipRegion(), FPainter->worldTransform()});
 }
 
 void TQtCanvas::RestoreClip() {
+    LeaveTextScale();
     if (FClipStack.empty()) return;
     TSavedClip saved = std::move(FClipStack.back());
     FClipStack.pop_back();
@@ -679,6 +767,7 @@ void TQtCanvas::RestoreClip() {
 }
 
 void TQtCanvas::SetMapping(const TMapping& Mapping) {
+    LeaveTextScale();
     TCanvas::SetMapping(Mapping);
     double sx = Mapping.WindowExt.cx != 0 ? double(Mapping.ViewportExt.cx) / Mapping.WindowExt.cx : 1.0;
     double sy = Mapping.WindowExt.cy != 0 ? double(Mapping.ViewportExt.cy) / Mapping.WindowExt.cy : 1.0;

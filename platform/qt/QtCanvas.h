@@ -21,6 +21,10 @@ namespace kvd::qt {
 QString ResolveFontFamily(const std::string& FaceName);
 // The Qt font for a canvas font (pixel size = the font's em height in logical units).
 QFont MakeQFont(const TCanvasFont& Font);
+// Code units that Qt lays out without shaping and that stand for one glyph each: their widths add up.
+bool NeedsNoShaping(char16_t C);
+
+class TPdfTextFont;
 
 class TQtCanvas : public TCanvas {
 public:
@@ -33,7 +37,11 @@ public:
     TQtCanvas(const TQtCanvas&) = delete;
     TQtCanvas& operator=(const TQtCanvas&) = delete;
 
-    QPainter& Painter() { return *FPainter; }
+    // The painter, with the canvas's own transformation.
+    QPainter& Painter() {
+        LeaveTextScale();
+        return *FPainter;
+    }
     // The area a paint event asked for (device pixels); ClipRect() never reports more than it.
     void SetUpdateRect(const TRect& R) { FUpdateRect = R; }
 
@@ -94,6 +102,11 @@ private:
         const char16_t* RunAddress = nullptr;  // where the last text measured with RunWidth was
         std::u16string RunText;                // its code units
         std::vector<int64_t> RunSum;           // RunSum[i]: the advances of RunText[0..i]
+        // For PDF pages: the font in design units, made when first drawn there (null: not usable).
+        std::unique_ptr<TPdfTextFont> PdfText;
+        bool PdfTextTried = false;
+        TRealizedFont();
+        ~TRealizedFont();
     };
     struct TSavedClip {
         bool Enabled;
@@ -109,6 +122,12 @@ private:
     QBrush MakeBrush() const;
     void FillCell(int X, int Y, int Width);
     void DrawRun(int X, int Y, std::u16string_view Text, bool Rtl, const int* Dx);
+    // Draws Text as a glyph run in design units on a PDF page; false (nothing drawn) when it cannot.
+    bool DrawPdfGlyphs(TRealizedFont& Font, int X, int Baseline, std::u16string_view Text);
+    // Text on a PDF page is drawn under a scale to design units, kept while text follows text so the
+    // page gets one transformation instead of two per line. Everything else leaves it first.
+    void EnterTextScale(qreal Scale);
+    void LeaveTextScale() const;
 
     std::unique_ptr<QPainter> FOwnedPainter;
     QPainter* FPainter = nullptr;
@@ -118,6 +137,10 @@ private:
     std::vector<TSavedClip> FClipStack;
     // The fonts realized last, the current one first (formatting switches between a few styles).
     std::vector<std::unique_ptr<TRealizedFont>> FRealized;
+    mutable qreal FTextScale = 0;  // 0: the painter has the canvas's transformation
+    QTransform FTextSavedTransform;
+    std::vector<quint32> FGlyphs;  // reused by DrawPdfGlyphs
+    std::vector<QPointF> FGlyphPositions;
 };
 
 struct TQImageHolder {

@@ -8,6 +8,7 @@
 // Every form takes [--password P] [--secure] for protected documents; the printed forms also take
 // [--header TEXT] [--footer TEXT], a line centred on every page in the document's first text style, where
 // {page}, {pages} and {file} stand for the page number, the page count and the input's file name.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -270,6 +271,17 @@ void EnsureRuntimeDirectory() {
     std::atexit([] { ::rmdir(PrivateRuntimeDir().c_str()); });
 }
 
+// Each printed page's content buffer and the state of its compressor take a few hundred KB. Above the C
+// library's first threshold for mapping memory of its own, they would be mapped and unmapped for every
+// page, and the kernel would clear the same memory anew each time (a tenth of the printing time); kept in
+// the heap, the next page reuses them. The process ends after one job, so nothing is held for long.
+void ReuseLargeBlocks() {
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
+
 int Render(const std::vector<std::string>& Args) {
     TRenderOptions o;
     if (int status = ParseArgs(Args, o)) return status;
@@ -306,6 +318,7 @@ int Render(const std::vector<std::string>& Args) {
     }
 
     if (pdf || o.HasPage) {
+        if (pdf) ReuseLargeBlocks();
         // The PDF printer, whatever the system's printer is; the previous one comes back afterwards.
         auto pdfPrinter = std::make_unique<kvd::qt::TQtPdfPrinter>();
         kvd::TPrinter* printer = pdfPrinter.get();
