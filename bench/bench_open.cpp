@@ -4,6 +4,7 @@
 // Run it as its own process: the peak is the whole process's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -99,6 +100,9 @@ void BM_OpenInWindow(benchmark::State& State) {
         State.SetIterationTime(wall);
         pages = form.RVPrint1.PagesCount();
         items = form.ZovaVave1.ItemCount();
+        struct mallinfo2 mi = mallinfo2();
+        std::printf("heap arena %.1f MB, in use %.1f MB, free %.1f MB, mmapped %.1f MB\n", mi.arena / 1048576.0,
+                    mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0);
     }
     std::filesystem::remove(name);
     rusage after{};
