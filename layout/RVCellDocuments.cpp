@@ -43,6 +43,7 @@ void LocateIn(TCustomRVFormattedData& Data, TPoint Origin, int JumpBase,
 
 void TRVCellDocuments::Locate(TCustomRVFormattedData& Root, std::vector<TRVJumpInfo>& Jumps) {
     FDocs.clear();
+    ++FGeneration;
     LocateIn(Root, Root.GetOrigin(), 0, FDocs, Jumps);
 }
 

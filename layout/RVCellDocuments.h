@@ -18,7 +18,12 @@ public:
     // Walks the tables Root shows (and the tables in their cells), sets each cell document's origin and
     // jump base, and appends the cells' jump records (document coordinates, the view's numbers) to Jumps.
     void Locate(TCustomRVFormattedData& Root, std::vector<TRVJumpInfo>& Jumps);
-    void Clear() { FDocs.clear(); }
+    void Clear() {
+        FDocs.clear();
+        ++FGeneration;
+    }
+    // Changes whenever the list is made again or cleared: pointers into an older list may be gone.
+    unsigned Generation() const { return FGeneration; }
 
     // Every located cell document, outer cells before the cells of the tables inside them.
     const std::vector<TRVTableCellFormattedData*>& Docs() const { return FDocs; }
@@ -27,6 +32,7 @@ public:
 
 private:
     std::vector<TRVTableCellFormattedData*> FDocs;
+    unsigned FGeneration = 0;
 };
 
 }  // namespace kvd

@@ -61,6 +61,7 @@ TCustomZovaVave::~TCustomZovaVave() {
 }
 
 void TCustomZovaVave::ReplaceRVData(std::unique_ptr<VAdudUrevRVData> Data) {
+    StopAnimation();
     FRVData->Clear();
     FRVData = std::move(Data);
     FRVData->SetHost(this);
@@ -230,6 +231,8 @@ void TCustomZovaVave::ControlAction(TCustomRVData* RVData, TRVControlAction Acti
 
 void TCustomZovaVave::ItemAction(TRVItemAction Action, TCustomRVItemInfo* Item, std::string& Text,
                                  TCustomRVData* RVData) {
+    // A picture going while animation runs (a cell's included) must leave the list the timer walks.
+    if (Action == rviaDestroying && FAnimating) FAnimated.Forget(Item);
     if (OnItemAction) OnItemAction(this, Action, Item, Text, RVData);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/CRVFData.h"
+#include "layout/RVAnimatedPictures.h"
 #include "layout/RVCtrlData.h"
 #include "layout/RVScroll.h"
 #include "layout/RVSelection.h"
@@ -178,9 +179,9 @@ public:
     std::string Delimiters;
     TCPEventKind CPEventKind = cpeNone;
     TRVAnimationMode AnimationMode = rvaniManualStart;
-    // Animated pictures of the main document (GIF frames) move on the animation timer
-    // (rvAnimationTimerInterval) once started: by StartAnimation, or after each Format with
-    // rvaniOnFormat. Nothing moves with rvaniDisabled. Clear stops them.
+    // Animated pictures (GIF frames) of the main document and of its table cells, nested tables included,
+    // move on the animation timer (rvAnimationTimerInterval) once started: by StartAnimation, or after
+    // each Format with rvaniOnFormat. Nothing moves with rvaniDisabled. Clear stops them.
     void StartAnimation();
     void StopAnimation();
     bool Animating() const { return FAnimating; }
@@ -382,6 +383,7 @@ private:
     TRVCPInfo* FLastReportedCP = nullptr;
     TRVBackground FBackground{true};
     bool FAnimating = false;
+    TRVAnimatedPictures FAnimated;
     void BackgroundChanged();
 };
 

@@ -17,7 +17,10 @@ public:
     void SetVerticalBarOnLeft(bool Left) override { BarOnLeft = Left; }
     void SetBorder(bool Sunken) override { Border = Sunken; }
     void Invalidate() override { ++Invalidations; }
-    void InvalidateRect(const TRect&) override { ++Invalidations; }
+    void InvalidateRect(const TRect& R) override {
+        ++Invalidations;
+        InvalidRects.push_back(R);
+    }
     void Update() override { ++Updates; }
     void ScrollClient(int DX, int DY) override { Scrolls.push_back({DX, DY}); }
     void StartTimer(int Id, int IntervalMs) override { Timers[Id] = IntervalMs; }
@@ -44,6 +47,7 @@ public:
     bool BarOnLeft = false;
     bool Border = false;
     int Invalidations = 0;
+    std::vector<TRect> InvalidRects;  // the rectangles of InvalidateRect, in order
     int Updates = 0;
     std::vector<TPoint> Scrolls;
     std::map<int, int> Timers;  // running timers: id -> interval
