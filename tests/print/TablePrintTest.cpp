@@ -7,7 +7,11 @@
 
 #include "PrintTestUtil.h"
 #include "model/RVTable.h"
+#include "platform/Canvas.h"
+#include "platform/GifImage.h"
 #include "platform/Graphics.h"
+#include "tests/platform/GraphicsTestImages.h"
+#include "tests/support/QtTestApp.h"
 
 using namespace kvd;
 using namespace kvd::test;
@@ -204,4 +208,51 @@ TEST(TablePrint, TheTableTakesTheJobsColourMode) {
     EXPECT_EQ(std::find(gray.begin(), gray.end(), TColor(0x00336699)), gray.end());
     const std::vector<TColor> bw = tableFill(rvcmBlackAndWhite);
     EXPECT_EQ(std::find(bw.begin(), bw.end(), TColor(0x00336699)), bw.end());
+}
+
+TEST(TablePrint, AnAnimatedPictureInANestedCellPrintsItsFirstFrame) {
+    QtTestApp();
+    TPrintEnv e;
+    RegisterTableItemClass();
+    e.Para(0);
+    // A table whose cell holds a table whose cell holds a 3-frame GIF (6 x 6, pixel (x, y) of frame f has
+    // colour (x + y + f) % 4: red, green, blue, white).
+    auto outer = std::make_unique<TRVTableItemInfo>(1, 1, &e.Source.RVData());
+    auto inner = std::make_unique<TRVTableItemInfo>(1, 1, outer->Cells(0, 0));
+    outer->Cells(0, 0)->Clear();
+    inner->Cells(0, 0)->Clear();
+    auto gif = std::make_unique<TGIFImage>();
+    gif->LoadFromBytes(MakeGif(6, 6, 3, false));
+    auto pic = std::make_unique<TRVGraphicItemInfo>(nullptr, std::move(gif), 0);
+    pic->ParaNo = 0;
+    TRVGraphicItemInfo* picture = pic.get();
+    inner->Cells(0, 0)->AppendItem("gif", std::move(pic));
+    outer->Cells(0, 0)->AppendItem("", std::move(inner));
+    e.Source.RVData().AppendItem("", std::move(outer));
+    e.Source.Format();
+    e.Source.StartAnimation();
+    e.Source.AdvanceAnimations(100);  // the screen shows frame 1 now
+    ASSERT_NE(picture->Animator, nullptr);
+    // The first pixel in reading order that has a colour of the picture is its top-left one.
+    auto topLeft = [](const TRasterImage& Img) {
+        for (int y = 0; y < Img.Height(); ++y)
+            for (int x = 0; x < Img.Width(); ++x)
+                if (const uint32_t p = Img.Pixel(x, y); p == 0xFFFF0000u || p == 0xFF00FF00u || p == 0xFF0000FFu)
+                    return p;
+        return 0u;
+    };
+    TRasterImage screen(640, 130, 0xFFFFFFFFu);
+    {
+        auto canvas = CreateImageCanvas(screen, 600, 600);
+        e.Source.PaintTo(*canvas, Rect(0, 0, 640, 130));
+    }
+    EXPECT_EQ(topLeft(screen), 0xFF00FF00u);
+    e.Paginate();
+    TRasterImage page(640, 130, 0xFFFFFFFFu);
+    {
+        auto canvas = CreateImageCanvas(page, 600, 600);
+        e.Print.DrawPage(1, *canvas, false, false);
+    }
+    EXPECT_EQ(topLeft(page), 0xFFFF0000u);
+    e.Source.StopAnimation();
 }
