@@ -1,7 +1,14 @@
-// Pictures of the samples, drawn here pixel by pixel and stored as bitmaps.
+// Pictures of the samples, drawn here pixel by pixel and stored as bitmaps, and a small animated GIF.
+#include <gif_lib.h>
+
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "model/RVItem.h"
+#include "platform/GifImage.h"
 #include "platform/Graphics.h"
 #include "tools/kvdgen/Samples.h"
 
@@ -44,6 +51,50 @@ void AppendLogo(TCustomRVData& Data) {
     auto picture = std::make_unique<TRVGraphicItemInfo>(&Data, std::move(logo), 0);
     picture->ParaNo = psCentered;
     Data.AppendItem("logo", std::move(picture));
+}
+
+std::unique_ptr<TGraphic> MakeSpinnerGif() {
+    // Eight dots on a circle; the dark one moves on a place each frame (100 ms), leaving a fading trail.
+    constexpr int n = 24, dots = 8;
+    std::string bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(
+        &bytes,
+        [](GifFileType* g, const GifByteType* d, int len) {
+            static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(d), len);
+            return len;
+        },
+        &error);
+    if (!gif) throw std::runtime_error("cannot write a GIF picture");
+    EGifSetGifVersion(gif, true);
+    GifColorType colors[4] = {{255, 255, 255}, {200, 208, 228}, {110, 130, 180}, {20, 40, 110}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifPutScreenDesc(gif, n, n, 2, 0, map);
+    for (int f = 0; f < dots; ++f) {
+        const GifByteType control[4] = {0, 10, 0, 0};  // no transparency, 10/100 s
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+        EGifPutImageDesc(gif, 0, 0, n, n, false, nullptr);
+        std::vector<GifPixelType> line(n);
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                GifPixelType c = 0;
+                for (int d = 0; d < dots; ++d) {
+                    const double a = 2 * M_PI * d / dots;
+                    const double cx = n / 2.0 - 0.5 + 8 * std::cos(a), cy = n / 2.0 - 0.5 + 8 * std::sin(a);
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 6.5) continue;
+                    const int age = (f - d + dots) % dots;  // 0: the dark dot of this frame
+                    c = GifPixelType(age == 0 ? 3 : age <= 2 ? 2 : 1);
+                }
+                line[x] = c;
+            }
+            EGifPutLine(gif, line.data(), n);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    auto picture = std::make_unique<TGIFImage>();
+    picture->LoadFromBytes(bytes);
+    return picture;
 }
 
 std::unique_ptr<TGraphic> MakePaperBackground() {

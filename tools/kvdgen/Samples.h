@@ -24,8 +24,9 @@ void AddOrderTable(TCustomRVData& Data);
 void BuildTablesSample(TCustomRVData& Data);
 
 // Pictures drawn by kvdgen (SamplePictures.cpp): the viewer's logo as a centred paragraph of its own, and
-// the pale paper tile a sample's background repeats.
+// the pale paper tile a sample's background repeats, and a 24 x 24 animated GIF of a turning spinner.
 void AppendLogo(TCustomRVData& Data);
 std::unique_ptr<TGraphic> MakePaperBackground();
+std::unique_ptr<TGraphic> MakeSpinnerGif();
 
 }  // namespace kvd::samples

@@ -92,6 +92,32 @@ void BuildTablesSample(TCustomRVData& Data) {
     b.Para(psCentered, tsHeading, "Tables");
     AddOrderTable(Data);
 
+    // An animated picture in the cell of a table nested in a cell: it moves in the window, prints still.
+    b.Para(psLeft, tsSubheading, "A picture that moves");
+    auto frame = std::make_unique<TRVTableItemInfo>(1, 2, &Data);
+    frame->BorderWidth = 1;
+    frame->BorderStyle = rvtbColor;
+    frame->BorderColor = 0x606060;
+    frame->CellPadding = 4;
+    CellText(*frame->Cells(0, 0), tsNormal,
+             "The spinner on the right is an animated GIF inside a table nested in this table's cell. It turns "
+             "in the window; printed, it shows its first frame.");
+    TRVTableCellData& holder = *frame->Cells(0, 1);
+    holder.Clear();
+    auto inner = std::make_unique<TRVTableItemInfo>(1, 1, &holder);
+    inner->BorderWidth = 1;
+    inner->BorderStyle = rvtbColor;
+    inner->BorderColor = 0xA0A0A0;
+    inner->CellPadding = 6;
+    TRVTableCellData& spinnerCell = *inner->Cells(0, 0);
+    spinnerCell.Clear();
+    auto spinner = std::make_unique<TRVGraphicItemInfo>(&spinnerCell, MakeSpinnerGif(), 0);
+    spinner->ParaNo = psCentered;
+    spinnerCell.AppendItem("spinner", std::move(spinner));
+    holder.AppendItem("", std::move(inner));
+    holder.GetItem(0)->ParaNo = psCentered;
+    Data.AppendItem("", std::move(frame));
+
     b.Para(psLeft, tsSubheading, "A long table");
     b.Para(psLeft, tsNormal,
            "Printed, the table below is cut between rows and its heading row is repeated at the top of every "
