@@ -33,7 +33,7 @@ public:
 private:
     struct TEntry {
         TRVGraphicItemInfo* Item;
-        const TCustomRVData* Container;          // the document that holds the item
+        const TCustomRVData* Container;           // the document that holds the item
         TCustomRVFormattedData* Shown = nullptr;  // its screen document (nullptr: not shown)
     };
     // Finds the screen documents again after the view's cell documents were located anew.

@@ -237,7 +237,8 @@ TEST(TablePrint, AnAnimatedPictureInANestedCellPrintsItsFirstFrame) {
     auto topLeft = [](const TRasterImage& Img) {
         for (int y = 0; y < Img.Height(); ++y)
             for (int x = 0; x < Img.Width(); ++x)
-                if (const uint32_t p = Img.Pixel(x, y); p == 0xFFFF0000u || p == 0xFF00FF00u || p == 0xFF0000FFu)
+                if (const uint32_t p = Img.Pixel(x, y);
+                    p == 0xFFFF0000u || p == 0xFF00FF00u || p == 0xFF0000FFu)
                     return p;
         return 0u;
     };

@@ -99,9 +99,10 @@ void BuildTablesSample(TCustomRVData& Data) {
     frame->BorderStyle = rvtbColor;
     frame->BorderColor = 0x606060;
     frame->CellPadding = 4;
-    CellText(*frame->Cells(0, 0), tsNormal,
-             "The spinner on the right is an animated GIF inside a table nested in this table's cell. It turns "
-             "in the window; printed, it shows its first frame.");
+    CellText(
+        *frame->Cells(0, 0), tsNormal,
+        "The spinner on the right is an animated GIF inside a table nested in this table's cell. It turns "
+        "in the window; printed, it shows its first frame.");
     TRVTableCellData& holder = *frame->Cells(0, 1);
     holder.Clear();
     auto inner = std::make_unique<TRVTableItemInfo>(1, 1, &holder);
