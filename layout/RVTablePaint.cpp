@@ -32,22 +32,30 @@ void Line(TCanvas& Cv, int x1, int y1, int x2, int y2) {
     Cv.LineTo(x2, y2);
 }
 
-// A background picture over R in its placement; false when there is none to draw.
-bool DrawBackgroundPicture(TCanvas& Cv, const TRect& R, const TGraphic* G, TRVItemBackgroundStyle Style) {
+// A background picture over R in its placement; false when there is none to draw. The picture's size is
+// scaled as the table is (Sc): on paper and in a zoomed view it keeps its size against the text.
+bool DrawBackgroundPicture(TCanvas& Cv, const TRect& R, const TGraphic* G, TRVItemBackgroundStyle Style,
+                           const TRVScaleInfo& Sc) {
     if (!G || G->Empty() || Style == rvbsColor) return false;
     Cv.SaveClip();
     Cv.IntersectClipRect(R);
-    const int w = G->Width(), h = G->Height();
+    const int w = Sc.ScaleX(G->Width()), h = Sc.ScaleY(G->Height());
+    auto place = [&](int X, int Y) {
+        if (Sc.Identity())
+            Cv.Draw(X, Y, *G);
+        else
+            Cv.StretchDraw(Rect(X, Y, X + w, Y + h), *G);
+    };
     if (Style == rvbsStretched || w <= 0 || h <= 0) {
         Cv.StretchDraw(R, *G);
     } else if (Style == rvbsCentered) {
-        Cv.Draw(R.Left + (R.Right - R.Left - w) / 2, R.Top + (R.Bottom - R.Top - h) / 2, *G);
+        place(R.Left + (R.Right - R.Left - w) / 2, R.Top + (R.Bottom - R.Top - h) / 2);
     } else {
         const TRect clip = Cv.ClipRect();
         const int x0 = R.Left + std::max(0, (clip.Left - R.Left) / w) * w;
         const int y0 = R.Top + std::max(0, (clip.Top - R.Top) / h) * h;
         for (int y = y0; y < std::min(R.Bottom, clip.Bottom); y += h)
-            for (int x = x0; x < std::min(R.Right, clip.Right); x += w) Cv.Draw(x, y, *G);
+            for (int x = x0; x < std::min(R.Right, clip.Right); x += w) place(x, y);
     }
     Cv.RestoreClip();
     return true;
@@ -162,7 +170,7 @@ void TTablePainter::PaintCell(int r, int c, int Left, int Top, const TRect& Clip
             Cv.Brush().Color = fill;
             Cv.FillRect(fr);
         }
-        DrawBackgroundPicture(Cv, fr, cell.BackgroundImage(), cell.BackgroundStyle());
+        DrawBackgroundPicture(Cv, fr, cell.BackgroundImage(), cell.BackgroundStyle(), Sc);
     }
     if (TRVTableCellFormattedData* doc = Run.Docs[slot].get()) {
         const bool clip = P.Printing || RVHasTableOption(T.Options, rvtoIgnoreContentWidth) ||
@@ -201,7 +209,7 @@ void TTablePainter::Paint(int Left, int Top, int Headings, int First, int Last, 
     else
         back = ConvertBack(back, P.ColorMode);
     const TRect br = IntersectRect(TR, clip);
-    if (!DrawBackgroundPicture(Cv, TR, T.BackgroundImage(), T.BackgroundStyle()) && back != clNone) {
+    if (!DrawBackgroundPicture(Cv, TR, T.BackgroundImage(), T.BackgroundStyle(), Sc) && back != clNone) {
         Cv.Brush().Style = bsSolid;
         Cv.Brush().Color = back;
         Cv.FillRect(br);

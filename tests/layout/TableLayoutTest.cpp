@@ -8,6 +8,8 @@
 #include "FormatTestUtil.h"
 #include "layout/RVTableLayout.h"
 #include "model/RVTable.h"
+#include "platform/Graphics.h"
+#include "tests/platform/GraphicsTestImages.h"
 
 using namespace kvd;
 using namespace kvd::test;
@@ -322,4 +324,51 @@ TEST(TablePaint, RowsAboveTheClipAreNotVisited) {
         if (call.Op == "TextOut" || call.Op == "ExtTextOut") ++texts;
     EXPECT_GE(texts, 1);
     EXPECT_LE(texts, 3);
+}
+
+// A table's background picture keeps its size against the table's text: drawn at the table's scale (a
+// zoomed view, a printer) — centred in the middle, tiled from the table's corner at the scaled size.
+TEST(TablePaint, BackgroundPictureIsDrawnAtTheTableScale) {
+    struct TCase {
+        TRVItemBackgroundStyle Style;
+        int Dpi;           // the device resolution the table is painted for (screen: 96)
+        int Size;          // the picture's drawn size (a 4 x 4 bitmap)
+    };
+    for (const TCase& c : {TCase{rvbsCentered, 96, 4}, TCase{rvbsCentered, 192, 8}, TCase{rvbsTiled, 96, 4},
+                           TCase{rvbsTiled, 288, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.Style << " at " << c.Dpi);
+        TTableEnv e;
+        TRVTableItemInfo& t = e.AddTable(1, 1);
+        t.BorderWidth = 0;
+        auto picture = std::make_unique<TBitmap>();
+        picture->LoadFromBytes(MakeBmp(TRasterImage(4, 4, 0xFF0000FFu)));
+        t.SetBackgroundImage(std::move(picture));
+        t.SetBackgroundStyle(c.Style);
+        e.FormatAt(100);
+        TRVTableLayoutRun& run = RVTableLayoutData(t).Screen;
+        run.Sc.DevicePPIX = run.Sc.DevicePPIY = c.Dpi;
+        TRecordingCanvas cv(8, 10, 3);
+        cv.SetDeviceSize({1000, 1000});
+        RVPaintTable(t, run, 0, 0, cv, e.Style, {});
+        std::vector<TRect> drawn;
+        for (const TDrawCall& call : cv.Calls())
+            if (call.Op == "StretchDrawRaster" || call.Op == "DrawRaster") drawn.push_back(call.Rect);
+        ASSERT_FALSE(drawn.empty());
+        for (const TRect& r : drawn) {
+            EXPECT_EQ(r.Width(), c.Size);
+            EXPECT_EQ(r.Height(), c.Size);
+        }
+        const int width = t.Fmt.TableWidth, height = t.Fmt.TableHeight;
+        if (c.Style == rvbsCentered) {
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_EQ(drawn[0].Left, (width - c.Size) / 2);
+            EXPECT_EQ(drawn[0].Top, (height - c.Size) / 2);
+        } else {
+            EXPECT_EQ(drawn[0].Left, 0);
+            EXPECT_EQ(drawn[1].Left, c.Size);  // the next tile, one scaled width on
+            const size_t across = static_cast<size_t>((width + c.Size - 1) / c.Size);
+            const size_t down = static_cast<size_t>((height + c.Size - 1) / c.Size);
+            EXPECT_EQ(drawn.size(), across * down);
+        }
+    }
 }
