@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <algorithm>
 #include <map>
 
@@ -31,6 +32,25 @@ public:
             default:
                 return size;
         }
+    }
+
+    // A combo box's drop-down button is as wide as the style makes it times the zoom, at the box's end;
+    // the text field takes the rest.
+    QRect subControlRect(ComplexControl Control, const QStyleOptionComplex* Option, SubControl Sub,
+                         const QWidget* Widget) const override {
+        const QRect base = QProxyStyle::subControlRect(Control, Option, Sub, Widget);
+        if (Control != CC_ComboBox || (Sub != SC_ComboBoxArrow && Sub != SC_ComboBoxEditField)) return base;
+        const QRect arrow = QProxyStyle::subControlRect(Control, Option, SC_ComboBoxArrow, Widget);
+        const QRect box = Option->rect;
+        if (arrow.isEmpty() || box.isEmpty()) return base;
+        // In left-to-right terms: the button's right edge stays where the style puts it.
+        const QRect ltrArrow = visualRect(Option->direction, box, arrow);
+        const int width = std::clamp(MulDiv(arrow.width(), FPercent, 100), 1, box.width() / 2);
+        const QRect zoomedArrow(ltrArrow.right() - width + 1, ltrArrow.top(), width, ltrArrow.height());
+        if (Sub == SC_ComboBoxArrow) return visualRect(Option->direction, box, zoomedArrow);
+        QRect field = visualRect(Option->direction, box, base);
+        field.setRight(field.right() - (ltrArrow.left() - zoomedArrow.left()));
+        return visualRect(Option->direction, box, field);
     }
 
 private:

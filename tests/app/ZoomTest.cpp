@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
@@ -365,6 +367,20 @@ TEST_F(ZoomTest, IndicatorsScrollBarsAndIconsScaleWithTheZoom) {
         QCoreApplication::processEvents();
         EXPECT_NEAR(memo->verticalScrollBar()->width(), bar * zoom / 100, 1);
         EXPECT_NEAR(sheetHeight(shown("TermsObject")), sheet * zoom / 100, 1);
+        // A combo box's drop-down button, at the box's end, and the text field up to it.
+        auto* combo = qobject_cast<QComboBox*>(shown("CountryCombo"));
+        ASSERT_NE(combo, nullptr);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const QRect arrow = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        const QRect field =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QRect plainArrow =
+            QApplication::style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        EXPECT_NEAR(arrow.width(), std::min(plainArrow.width() * zoom / 100, combo->width() / 2), 1);
+        EXPECT_EQ(arrow.right(), plainArrow.right());
+        EXPECT_LT(field.right(), arrow.left());
     }
 }
 }  // namespace
